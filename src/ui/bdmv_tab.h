@@ -1,0 +1,122 @@
+#pragma once
+// The BDMV tab: the folder field, index.bdmv (first playback, top menu,
+// titles) and MovieObject.bdmv (objects and their commands).
+#include <QWidget>
+#include <functional>
+
+#include "core/load/load_sequence.h"
+#include "navigation/command_codec.h"
+#include "core/log.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QToolButton;
+
+namespace navelo::ui {
+
+class TextGridModel;
+class CommandGridModel;
+
+class BdmvTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit BdmvTab(Log& log, QWidget* parent = nullptr);
+
+    QLineEdit* folderField() const { return eBDMVdir_; }
+    QString folderText() const;
+    // "Auto Read" decides whether choosing a folder also loads it.
+    void setAutoRead(std::function<bool()> autoRead) { autoRead_ = std::move(autoRead); }
+
+    // Empties every view of this tab (start of a load).
+    void resetViews();
+    // Fills the views from a finished load.
+    void showDisc(LoadedDisc* disc);
+
+    int selectedObject() const;
+    int selectedTitle() const;
+    void selectObject(int index);  // setObjectSG
+    void sgObjectClick();
+    void sgTitlesClick();
+    void cbTitleNoChange();
+    bool hasNavigationData() const;
+    int objectPanelHeight() const;
+    void setObjectPanelHeight(int height);
+
+    // The selected object's commands, or nullptr.
+    const std::vector<NavigationCommand>* selectedCommands() const;
+    // Row `row` of the command grid as rendered (nullptr outside the list).
+    const RenderedCommand* commandRow(int row) const;
+    void selectCommandRow(int row);
+
+signals:
+    void readRequested();
+    // An object was shown in the command grid.
+    void objectShown(int index, bool hasCommands);
+    void commandClicked(int row);
+
+private:
+    void buildFolderRow(QWidget* page);
+    QGroupBox* buildIndexGroup();
+    QGroupBox* buildObjectGroup();
+    QGroupBox* buildCommandGroup();
+    void fillEntryControls(const TIndexTitle& entry, QCheckBox* on, QComboBox* type, QComboBox* object, QComboBox* file,
+                           QComboBox* playback);
+    void refreshLabels();
+    void chooseFolder();
+
+    Log& log_;
+    LoadedDisc* disc_ = nullptr;
+    std::function<bool()> autoRead_;
+
+    QLineEdit* eBDMVdir_;
+    QToolButton* bbOpenDir_;
+    QPushButton* bReadBDMV_;
+
+    QLineEdit* eContent_;
+    QCheckBox* cbFPBon_;
+    QComboBox* cbFPBtype_;
+    QComboBox* cbFPBTitlePBtype_;
+    QComboBox* cbFPBObject_;
+    QComboBox* cbFPBFile_;
+    QCheckBox* cbTMon_;
+    QComboBox* cbTMtype_;
+    QComboBox* cbTMObject_;
+    QComboBox* cbTMFile_;
+    QTableView* sgTitles_;
+    TextGridModel* titles_;
+    QComboBox* cbTitleNo_;
+    QComboBox* cbTitleOT_;
+    QComboBox* cbTitleAT_;
+    QComboBox* cbTitlePBT_;
+    QComboBox* cbTitleOID_;
+    QComboBox* cbTitleFN_;
+    QToolButton* bbTiins_;
+    QToolButton* bbTidel_;
+    QLabel* lIndexExtDat_;
+    QPushButton* bEditIndexExtDat_;
+    QLabel* lTitlenum_;
+    QGroupBox* gbSound_;
+
+    QSplitter* objectSplitter_;
+    QWidget* pObjects_;
+    QTableView* sgObject_;
+    TextGridModel* objects_;
+    QComboBox* cbResume_;
+    QComboBox* cbMenuCall_;
+    QComboBox* cbTitleSearch_;
+    QToolButton* bbObins_;
+    QToolButton* bbObdel_;
+    QLabel* lObjects_;
+    QLabel* lObjExtDat_;
+    QPushButton* bEditObjExtDat_;
+    QTableView* sgCommands_;
+    CommandGridModel* commands_;
+};
+
+}  // namespace navelo::ui
