@@ -17,6 +17,7 @@ class QPushButton;
 class QSplitter;
 class QTableView;
 class QToolButton;
+class QVBoxLayout;
 
 namespace navelo::ui {
 
@@ -32,6 +33,11 @@ public:
     QString folderText() const;
     // "Auto Read" decides whether choosing a folder also loads it.
     void setAutoRead(std::function<bool()> autoRead) { autoRead_ = std::move(autoRead); }
+    // Program list export: the preselected format and the output folder come from the options.
+    void setProgramListOptions(std::function<int()> format, std::function<QString()> workDir) {
+        programFormat_ = std::move(format);
+        workDir_ = std::move(workDir);
+    }
 
     // Empties every view of this tab (start of a load).
     void resetViews();
@@ -53,26 +59,59 @@ public:
     // Row `row` of the command grid as rendered (nullptr outside the list).
     const RenderedCommand* commandRow(int row) const;
     void selectCommandRow(int row);
+    int selectedCommand() const;
+
+    // Editing (each keeps every length and start address of the models consistent).
+    void sgCommandsClick();
+    void insertCommandLine();
+    void deleteCommandLines();
+    void commandsDoubleClick();
+    void insertObject();
+    void deleteObjects();
+    void insertTitleLine();
+    void deleteTitleLines();
+    void saveProgramList(const QString& file, bool binary);
 
 signals:
     void readRequested();
     // An object was shown in the command grid.
     void objectShown(int index, bool hasCommands);
     void commandClicked(int row);
+    // Something was inserted, deleted or changed: the window re-checks Save and Start.
+    void modelsEdited();
+    // A command names a PlayList to show (its name, and a PlayItem row when given).
+    void playListRequested(const QString& name, int playItemRow);
+    void bdjoRequested(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFolderRow(QWidget* page);
+    void buildCommandEditor(QVBoxLayout* layout);
+    void connectEditors();
+    void showCommandInEditor();
+    void refreshCommandRow(int row);
+    void afterCommandEdit(int row);
+    void reloadCommands(int selectRow);
+    std::pair<int, int> selectedRange(QTableView* grid) const;
+    void refreshTitleRow(int title);
+    void refreshAllTitleRows(int from);
+    void refreshObjectRows(int from);
+    void showEntries();
+    void entrySwitched(int entry);
+    void bbSaveCommandsClick();
     QGroupBox* buildIndexGroup();
     QGroupBox* buildObjectGroup();
     QGroupBox* buildCommandGroup();
-    void fillEntryControls(const TIndexTitle& entry, QCheckBox* on, QComboBox* type, QComboBox* object, QComboBox* file,
-                           QComboBox* playback);
     void refreshLabels();
     void chooseFolder();
 
     Log& log_;
     LoadedDisc* disc_ = nullptr;
     std::function<bool()> autoRead_;
+    std::function<int()> programFormat_;
+    std::function<QString()> workDir_;
 
     QLineEdit* eBDMVdir_;
     QToolButton* bbOpenDir_;
@@ -117,6 +156,22 @@ private:
     QPushButton* bEditObjExtDat_;
     QTableView* sgCommands_;
     CommandGridModel* commands_;
+
+    QLineEdit* heOCH_;
+    QLineEdit* heDEH_;
+    QLineEdit* heSOH_;
+    QComboBox* cbCmdGrp_;
+    QComboBox* cbCmdSGrp_;
+    QComboBox* cbCmd_;
+    QCheckBox* cbOP1on_;
+    QCheckBox* cbOP2on_;
+    QComboBox* cbOP1_;
+    QComboBox* cbOp2_;
+    QLineEdit* ieOp1_;
+    QLineEdit* ieOp2_;
+    QToolButton* bbNCins_;
+    QToolButton* bbNCdel_;
+    QPushButton* bbSaveCommands_;
 };
 
 }  // namespace navelo::ui
