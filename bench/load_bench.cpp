@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "core/load/load_sequence.h"
+#include "disc/load_sequence.h"
 #include "core/log.h"
 #include "core/field_reader.h"
 #include "navigation/navigation_rows.h"

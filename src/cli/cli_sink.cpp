@@ -8,8 +8,8 @@
 
 namespace navelo::cli {
 
-CliSink::CliSink(std::FILE* out, bool rawMarkup)
-    : out_(out), raw_(rawMarkup), colour_(!rawMarkup && isatty(fileno(out))) {}
+CliSink::CliSink(std::FILE* out, bool rawMarkup, std::FILE* errors)
+    : out_(out), errors_(errors), raw_(rawMarkup), colour_(!rawMarkup && isatty(fileno(out))) {}
 
 void CliSink::appendLine(std::string_view markup) {
     std::string line;
@@ -32,7 +32,8 @@ void CliSink::appendLine(std::string_view markup) {
         }
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out_);
+    const bool error = errors_ != nullptr && stripTags(markup).rfind("ERROR: ", 0) == 0;
+    std::fwrite(line.data(), 1, line.size(), error ? errors_ : out_);
 }
 
 }  // namespace navelo::cli

@@ -9,13 +9,15 @@ namespace navelo::cli {
 // On a terminal, bold, blue and red runs are coloured.
 class CliSink : public LogSink {
 public:
-    CliSink(std::FILE* out, bool rawMarkup);
+    // errors: where "ERROR: " lines go (nullptr: with the others).
+    CliSink(std::FILE* out, bool rawMarkup, std::FILE* errors = nullptr);
     void appendLine(std::string_view markup) override;
     void setPanel(int, std::string_view) override {}
     void showErrorLook(std::string_view) override {}
 
 private:
     std::FILE* out_;
+    std::FILE* errors_;
     bool raw_;
     bool colour_;
 };

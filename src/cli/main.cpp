@@ -33,6 +33,22 @@ int main(int argc, char** argv) {
     showMpls->add_option("DIR", dir, "BDMV folder")->required();
     showMpls->add_option("NAME", playlistName, "PlayList name without extension, e.g. 00001")->required();
 
+    std::string clipName;
+    auto* showClpi = show->add_subcommand("clpi", "Clip information: ClipInfo, sequences, streams and EP map");
+    showClpi->add_option("DIR", dir, "BDMV folder")->required();
+    showClpi->add_option("NAME", clipName, "Clip name without extension, e.g. 00001")->required();
+
+    std::string pidText;
+    ExtractOptions extractOptions;
+    auto* extract = app.add_subcommand("extract", "Save one PID of a clip's stream file");
+    extract->add_option("DIR", dir, "BDMV folder")->required();
+    extract->add_option("CLIP", clipName, "Clip name without extension, e.g. 00001")->required();
+    extract->add_option("PID", pidText, "PID as the ProgramInfo grid shows it, e.g. 1011 or 0x1011")->required();
+    extract->add_option("-o,--output", extractOptions.outputFolder, "Output folder (default: the current folder)");
+    extract->add_flag("--pes", extractOptions.pes, "Save the raw PES stream instead of the elementary stream");
+    extract->add_flag("--no-sup", extractOptions.noSup, "Save a PG stream without SUP headers");
+    extract->add_flag("--json", options.json, "Accepted for symmetry; extraction prints log lines");
+
     std::vector<std::string> files;
     std::string outDir;
     auto* resave = app.add_subcommand("resave", "Read and write files unchanged, comparing the bytes");
@@ -72,6 +88,8 @@ int main(int argc, char** argv) {
     if (showIndex->parsed()) return runShowIndex(dir, options);
     if (showMobj->parsed()) return runShowMobj(dir, options);
     if (showMpls->parsed()) return runShowMpls(dir, playlistName, options);
+    if (showClpi->parsed()) return runShowClpi(dir, clipName, options);
+    if (extract->parsed()) return runExtract(dir, clipName, pidText, extractOptions);
     if (resave->parsed()) return runResave(files, outDir, options);
     if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
     if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);

@@ -6,8 +6,8 @@
 #include "cli/movie_object_input.h"
 #include "cli/verbs.h"
 #include "core/field_reader.h"
-#include "core/folder_check.h"
-#include "core/load/load_sequence.h"
+#include "disc/folder_check.h"
+#include "disc/load_sequence.h"
 #include "core/text.h"
 
 namespace navelo::cli {

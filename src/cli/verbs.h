@@ -44,6 +44,16 @@ int runChaptersImport(const std::string& dir, const std::string& name, const std
 // neither was given).
 std::function<std::optional<int>()> addChapterVerbs(CLI::App& app);
 
+// CLIPINF/NAME.clpi of DIR as the CLIPINF tab shows it.
+int runShowClpi(const std::string& dir, const std::string& name, const CommonOptions& options);
+struct ExtractOptions {
+    std::string outputFolder;  // empty: the working folder
+    bool pes = false;          // "Save PES stream (not elementary)"
+    bool noSup = false;        // "Save SUP if PG stream" unticked
+};
+// "Save PID" on the ProgramInfo row of PID (hexadecimal, "1011" or "0x1011").
+int runExtract(const std::string& dir, const std::string& clip, const std::string& pid, const ExtractOptions& extract);
+
 // Prints an error line on stderr, as the log would show it.
 void printError(const std::string& message);
 

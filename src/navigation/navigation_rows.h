@@ -6,18 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/grid_text.h"
 #include "navigation/command_codec.h"
 #include "navigation/index_file.h"
 #include "navigation/movie_object.h"
 
 namespace navelo {
 
-// A grid as shown: its control name, header row and data rows.
-struct GridText {
-    std::string name;
-    std::vector<std::string> header;
-    std::vector<std::vector<std::string>> rows;
-};
 
 inline constexpr std::array<std::string_view, 5> kObjectGridHeader = {"No.", "resume", "menu call", "title search", "commands"};
 inline constexpr std::array<std::string_view, 5> kTitleGridHeader = {"No.", "object t.", "title search", "playback t.", "OID/file"};

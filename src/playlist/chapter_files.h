@@ -16,7 +16,7 @@
 
 #include "core/error.h"
 #include "core/log.h"
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 #include "playlist/playlist_model.h"
 
 namespace navelo {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 #include "playlist/layout_shift.h"
 
 namespace navelo {

@@ -7,7 +7,7 @@
 
 #include "core/text.h"
 #include "playlist/appinfo_editing.h"
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 #include "playlist/layout_shift.h"
 #include "playlist/time_text.h"
 

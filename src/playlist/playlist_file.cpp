@@ -10,7 +10,7 @@
 #include "core/file_io.h"
 #include "core/record_buffer.h"
 #include "core/text.h"
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 
 namespace navelo {
 

@@ -6,7 +6,7 @@
 
 #include "core/extension_data.h"
 #include "core/text.h"
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 #include "playlist/time_text.h"
 
 namespace navelo {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 #include "playlist/layout_shift.h"
 
 namespace navelo {

@@ -17,7 +17,7 @@
 
 #include <fmt/format.h>
 
-#include "core/folder_check.h"
+#include "disc/folder_check.h"
 #include "core/text.h"
 #include "navigation/navigation_rows.h"
 #include "ui/command_delegate.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/load/load_sequence.h"
+#include "disc/load_sequence.h"
 #include "navigation/command_codec.h"
 #include "core/log.h"
 

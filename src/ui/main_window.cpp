@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/folder_check.h"
+#include "disc/folder_check.h"
 #include "core/save.h"
 #include "ui/bdmv_tab.h"
 #include "ui/clipinf_tab.h"

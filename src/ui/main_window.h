@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "core/load/load_sequence.h"
+#include "disc/load_sequence.h"
 #include "core/log.h"
 #include "interpreter/engine.h"
 #include "interpreter/player_registers.h"

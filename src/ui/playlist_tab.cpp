@@ -30,7 +30,7 @@
 #include "core/text.h"
 #include "playlist/appinfo_editing.h"
 #include "playlist/chapter_files.h"
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 #include "playlist/mark_editing.h"
 #include "playlist/playitem_editing.h"
 #include "playlist/playlist_file.h"

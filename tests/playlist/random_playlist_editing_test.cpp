@@ -14,7 +14,7 @@
 #include "core/field_reader.h"
 #include "playlist/appinfo_editing.h"
 #include "playlist/chapter_files.h"
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 #include "playlist/mark_editing.h"
 #include "playlist/playitem_editing.h"
 #include "playlist/playlist_consistency.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/field_reader.h"
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 #include "playlist/playlist_consistency.h"
 #include "playlist/playlist_fixtures.h"
 

@@ -13,7 +13,7 @@
 
 #include "core/extension_data.h"
 #include "core/field_reader.h"
-#include "core/load/load_sequence.h"
+#include "disc/load_sequence.h"
 #include "navigation/command_codec.h"
 #include "navigation/navigation_rows.h"
 #include "playlist/playlist_file.h"

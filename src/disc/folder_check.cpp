@@ -1,4 +1,4 @@
-#include "core/folder_check.h"
+#include "disc/folder_check.h"
 
 #include <algorithm>
 #include <cctype>

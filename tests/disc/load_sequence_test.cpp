@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/load/load_sequence.h"
+#include "disc/load_sequence.h"
 #include "support/disc_builder.h"
 #include "support/recording_sink.h"
 #include "support/test_paths.h"

@@ -1,4 +1,4 @@
-#include "playlist/code_tables.h"
+#include "core/code_tables.h"
 
 #include <algorithm>
 #include <array>

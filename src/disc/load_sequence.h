@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/folder_check.h"
+#include "disc/folder_check.h"
 #include "core/log.h"
 #include "navigation/index_file.h"
 #include "navigation/movie_object.h"

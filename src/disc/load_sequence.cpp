@@ -1,4 +1,4 @@
-#include "core/load/load_sequence.h"
+#include "disc/load_sequence.h"
 
 #include <algorithm>
 #include <cctype>

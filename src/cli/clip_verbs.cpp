@@ -1,0 +1,192 @@
+// `show clpi` and `extract`: the CLIPINF tab's views and its "Save PID" button.
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "clip/clip_rows.h"
+#include "clip/progress_text.h"
+#include "clip/stream_extraction.h"
+#include "cli/cli_sink.h"
+#include "cli/grid_output.h"
+#include "cli/verbs.h"
+#include "core/code_tables.h"
+#include "core/text.h"
+#include "disc/clip_reading.h"
+
+namespace navelo::cli {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The load of `show` and `extract` is silent: only the clip's own lines count.
+LoadedDisc loadQuietly(const std::string& dir) {
+    NullLogSink none;
+    Log log(none);
+    return loadDisc(dir, log);
+}
+
+// A read whose error lines go to stderr and whose other lines are dropped.
+std::optional<ClipRead> readClipQuietly(const LoadedDisc& disc, const std::string& name) {
+    CliSink errors(stderr, false);
+    class ErrorsOnly : public LogSink {
+    public:
+        explicit ErrorsOnly(LogSink& to) : to_(to) {}
+        void appendLine(std::string_view markup) override {
+            if (markup.rfind("[re]ERROR: ", 0) == 0 || markup.rfind("ERROR: ", 0) == 0) to_.appendLine(markup);
+        }
+        void setPanel(int, std::string_view) override {}
+        void showErrorLook(std::string_view) override {}
+
+    private:
+        LogSink& to_;
+    } filter(errors);
+    Log log(filter);
+    auto read = readClipOf(disc, name, log);
+    if (read && read->truncated) return std::nullopt;
+    return read;
+}
+
+nlohmann::json clipJson(const TCLPI& m) {
+    nlohmann::json streams = nlohmann::json::array();
+    for (const auto& ps : m.ProgramInfo.program_sequences) {
+        nlohmann::json seq = {{"SPN_program_sequence_start", ps.SPN_program_sequence_start},
+                              {"program_map_PID", ps.program_map_PID},
+                              {"streams", nlohmann::json::array()}};
+        for (const auto& s : ps.streams) {
+            seq["streams"].push_back({{"stream_PID", s.stream_PID},
+                                      {"coding_info_length", s.coding_info_length},
+                                      {"stream_coding_type", s.stream_coding_type},
+                                      {"details", latin1ToUtf8(s.details)}});
+        }
+        streams.push_back(std::move(seq));
+    }
+    return {{"type_indicator", m.type_indicator},
+            {"version_number", m.version_number},
+            {"SequenceInfo_start_address", m.SequenceInfo_start_address},
+            {"ProgramInfo_start_address", m.ProgramInfo_start_address},
+            {"CPI_start_address", m.CPI_start_address},
+            {"ClipMark_start_address", m.ClipMark_start_address},
+            {"ExtensionData_start_address", m.ExtensionData_start_address},
+            {"Clip_stream_type", m.ClipInfo.Clip_stream_type},
+            {"application_type", m.ClipInfo.application_type},
+            {"TS_recording_rate", m.ClipInfo.TS_recording_rate},
+            {"number_of_source_packets", m.ClipInfo.number_of_source_packets},
+            {"format_identifier", latin1ToUtf8(m.ClipInfo.format_identifier)},
+            {"CPI_type", m.CPI.CPI_type},
+            {"ClipMark_length", m.ClipMark_length},
+            {"program_sequences", std::move(streams)}};
+}
+
+// "1011" and "0x1011" alike; nullopt for anything else.
+std::optional<std::uint16_t> parsePid(std::string text) {
+    if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) text = text.substr(2);
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(std::stoul(text, nullptr, 16));
+}
+
+// A one-line progress indicator on a terminal's stderr.
+class TerminalProgress {
+public:
+    explicit TerminalProgress(std::chrono::steady_clock::time_point started)
+        : on_(isatty(fileno(stderr)) != 0), started_(started) {}
+    ~TerminalProgress() {
+        if (on_ && shown_) std::fprintf(stderr, "\r\033[K");
+    }
+    void show(std::uint64_t done, std::uint64_t total) {
+        if (!on_) return;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+        std::fprintf(stderr, "\r%s", progressLine(done, total, elapsed).c_str());
+        shown_ = true;
+    }
+
+private:
+    bool on_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace
+
+int runShowClpi(const std::string& dir, const std::string& name, const CommonOptions& options) {
+    const LoadedDisc disc = loadQuietly(dir);
+    const auto read = readClipQuietly(disc, name);
+    if (!read) return 1;
+    const TCLPI& m = read->model;
+    const ClipStreamLabels labels = clipStreamLabels(disc, name);
+    ShowOutput out(options.json);
+    out.label("cbApplitype", std::string(applicationTypeName(m.ClipInfo.application_type)));
+    out.label("cbisATCdelta", m.ClipInfo.is_ATC_delta == 1 ? "1" : "0");
+    out.label("ieRecRate", std::to_string(m.ClipInfo.TS_recording_rate));
+    out.label("iePackets", std::to_string(m.ClipInfo.number_of_source_packets));
+    out.label("lStreamname", labels.name);
+    out.label("lStreamsize", labels.size);
+    out.grid(atcDeltaGrid(m));
+    out.grid(fontFileGrid(m));
+    out.grid(sequenceGrid(m));
+    out.grid(stcGrid(m));
+    out.grid(programGrid(m));
+    out.grid(epMapGrid(m));
+    out.label("lCIExtdat", ExtDatCap(m.extension));
+    out.extra("clpi", clipJson(m));
+    out.print(stdout);
+    return 0;
+}
+
+int runExtract(const std::string& dir, const std::string& clip, const std::string& pidText,
+               const ExtractOptions& extract) {
+    const auto pid = parsePid(pidText);
+    if (!pid) {
+        printError("Not a PID: " + pidText + " (four hexadecimal digits, such as 1011)");
+        return 1;
+    }
+    const LoadedDisc disc = loadQuietly(dir);
+    const auto read = readClipQuietly(disc, clip);
+    if (!read) return 1;
+    const GridText program = programGrid(read->model);
+    const std::vector<std::string>* row = nullptr;
+    for (const auto& r : program.rows) {
+        if (!r[1].empty() && pidOfCell(r[1]) == *pid) {
+            row = &r;
+            break;
+        }
+    }
+    if (!row) {
+        printError("PID " + hexUpper(*pid, 4) + " is not in the ProgramInfo of " + clip + ".clpi");
+        return 1;
+    }
+    const ClipStreamLabels labels = clipStreamLabels(disc, clip);
+    if (!labels.usable) {
+        printError("The stream file " + labels.name + " is " + (labels.missing ? "missing" : "empty"));
+        return 1;
+    }
+    ExtractionRequest request;
+    request.streamFile = clipStreamPath(disc, clip);
+    request.clipName = clip;
+    request.row = {(*row)[1], (*row)[2], (*row)[3]};
+    request.outputFolder = extract.outputFolder;
+    request.options.savePes = extract.pes;
+    request.options.saveSup = !extract.noSup;
+
+    CliSink sink(stdout, false, stderr);
+    Log log(sink);
+    Extraction extraction(request);
+    if (!extraction.begin(log)) return 1;
+    {
+        TerminalProgress progress(extraction.started());
+        TsPassCallbacks callbacks;
+        callbacks.progress = [&](std::uint64_t done, std::uint64_t total) { progress.show(done, total); };
+        extraction.run(callbacks);
+    }
+    if (!extraction.finish(log)) return 1;
+    return extraction.packetsTaken() > 0 ? 0 : 1;
+}
+
+}  // namespace navelo::cli
