@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "clip/stream_extraction.h"
+#include "support/recording_sink.h"
+#include "support/test_paths.h"
+#include "ts_builder.h"
+
+namespace navelo {
+namespace {
+namespace fs = std::filesystem;
+
+using test::TsBuilder;
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(Extraction, FormAndExtensionByKindAndOptions) {
+    struct Case {
+        std::uint16_t pid;
+        bool pes, sup;
+        OutputForm form;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {0x1011, false, false, OutputForm::Elementary, "vis"}, {0x1011, false, true, OutputForm::Elementary, "vis"},
+        {0x1011, true, false, OutputForm::RawPes, "PES.vis"},  {0x1011, true, true, OutputForm::RawPes, "PES.vis"},
+        {0x1100, false, true, OutputForm::Elementary, "aus"},  {0x1100, true, true, OutputForm::RawPes, "PES.aus"},
+        {0x1200, false, false, OutputForm::Elementary, "pgs"}, {0x1200, false, true, OutputForm::Sup, "sup"},
+        {0x1200, true, false, OutputForm::RawPes, "PES.pgs"},  {0x1200, true, true, OutputForm::Sup, "sup"},
+        {0x1400, false, false, OutputForm::Sup, "sup"},        {0x1401, true, false, OutputForm::Sup, "sup"},
+        {0x1800, false, true, OutputForm::Elementary, ""},     {0x1A00, true, false, OutputForm::RawPes, "PES."},
+    };
+    for (const auto& c : cases) {
+        const auto plan = planExtraction(c.pid, {c.pes, c.sup});
+        EXPECT_EQ(plan.form, c.form) << std::hex << c.pid << c.pes << c.sup;
+        EXPECT_EQ(plan.extension, c.extension) << std::hex << c.pid << c.pes << c.sup;
+    }
+}
+
+TEST(Extraction, FileNamesAndFolders) {
+    EXPECT_EQ(extractionFileName("00001", {"1011", "AVC", "1080p, 23.976, 16:9"}, "vis"),
+              "00001_PID1011_AVC_1080p_23.976_16_9.vis");
+    EXPECT_EQ(extractionFileName("00001", {"1100", "LPCM", "Multi-ch., 48 kHz, eng"}, "aus"),
+              "00001_PID1100_LPCM_Multi-ch._48_kHz_eng.aus");
+    EXPECT_EQ(extractionFileName("00001", {"1200", "PG", "eng"}, "sup"), "00001_PID1200_PG_eng.sup");
+    EXPECT_EQ(extractionFileName("00001", {"1800", "", ""}, ""), "00001_PID1800__.");
+    EXPECT_EQ(extractionPath("/tmp/out", "a.vis"), fs::path("/tmp/out/a.vis"));
+    EXPECT_EQ(extractionPath("/tmp/out/", "a.vis"), fs::path("/tmp/out/a.vis"));
+    EXPECT_EQ(extractionPath("", "a.vis"), fs::path("a.vis"));
+}
+
+struct ExtractRun {
+    test::TempDir dir;
+    test::RecordingSink sink;
+    Log log{sink};
+
+    ExtractionRequest request(const Bytes& stream, ProgramRow row, ExtractionOptions options = {}) {
+        test::writeFile(dir / "00001.m2ts", stream);
+        return {dir / "00001.m2ts", "00001", std::move(row), (dir / "out").string(), options};
+    }
+
+    bool extract(const ExtractionRequest& r, const TsPassCallbacks& callbacks = {}) {
+        Extraction e(r);
+        if (!e.begin(log)) return false;
+        e.run(callbacks);
+        output = e.outputPath();
+        return e.finish(log);
+    }
+    fs::path output;
+};
+
+std::uint32_t be32(const Bytes& b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+}
+
+TEST(Extraction, SupHeadersCountFromTheFirstVideoPts) {
+    TsBuilder ts;
+    ts.pes(0x1200, 0xBD, {0x16, 0, 1, 0xAB}, 0x5000);                  // before the video: absolute
+    ts.pes(0x1011, 0xE0, {0, 0, 0, 1, 9}, 0x2710);
+    ts.pes(0x1200, 0xBD, test::counting(300), 0x15F90);                // no DTS: field 0
+    ts.pes(0x1200, 0xBD, {0x80, 0, 0}, 0x20000, 0x1F000);
+    ts.pes(0x1200, 0xBD, {0x81, 0, 0});                                 // no PTS: repeats the fields
+    ExtractRun run;
+    ASSERT_TRUE(run.extract(run.request(ts.bytes, {"1200", "PG", "eng"})));
+    EXPECT_EQ(run.output.filename(), "00001_PID1200_PG_eng.sup");
+    const Bytes out = test::readFile(run.output);
+    std::size_t at = 0;
+    struct Frame {
+        std::uint32_t pts, dts;
+        std::size_t size;
+    };
+    const Frame frames[] = {{0x5000, 0, 4}, {0x13880, 0, 300}, {0x20000 - 0x2710, 0x1F000 - 0x2710, 3},
+                            {0x20000 - 0x2710, 0x1F000 - 0x2710, 3}};
+    for (const auto& f : frames) {
+        ASSERT_LE(at + 10 + f.size, out.size());
+        EXPECT_EQ(out[at], 'P');
+        EXPECT_EQ(out[at + 1], 'G');
+        EXPECT_EQ(be32(out, at + 2), f.pts);
+        EXPECT_EQ(be32(out, at + 6), f.dts);
+        at += 10 + f.size;
+    }
+    EXPECT_EQ(at, out.size());
+    const auto lines = run.sink.plain();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "Saving " + run.output.string() + " ...");
+    EXPECT_EQ(lines.back(), "5 source packets saved. (00:00:00)");
+}
+
+TEST(Extraction, ElementaryAndRawForms) {
+    TsBuilder ts;
+    ts.pes(0x1100, 0xBD, test::counting(400), 100).pes(0x1011, 0xE0, {1}, 5).pes(0x1100, 0xBD, test::counting(10, 3), 200);
+    ExtractRun es;
+    ASSERT_TRUE(es.extract(es.request(ts.bytes, {"1100", "DD", "Stereo, 48 kHz, eng"})));
+    Bytes expected = test::counting(400);
+    const Bytes second = test::counting(10, 3);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(test::readFile(es.output), expected);
+    EXPECT_EQ(es.output.filename(), "00001_PID1100_DD_Stereo_48_kHz_eng.aus");
+
+    ExtractRun raw;
+    ASSERT_TRUE(raw.extract(raw.request(ts.bytes, {"1100", "DD", "x"}, {true, true})));
+    const Bytes pes = test::readFile(raw.output);
+    EXPECT_EQ(raw.output.extension(), ".aus");
+    EXPECT_EQ(raw.output.filename(), "00001_PID1100_DD_x.PES.aus");
+    ASSERT_GT(pes.size(), 9u);
+    EXPECT_EQ(pes[0], 0);
+    EXPECT_EQ(pes[2], 1);
+    EXPECT_EQ(pes.size(), expected.size() + 2 * 14);
+}
+
+TEST(Extraction, PidMissingFromTheStreamGivesAnEmptyFile) {
+    TsBuilder ts;
+    ts.pes(0x1011, 0xE0, {1, 2, 3}, 5);
+    ExtractRun run;
+    ASSERT_TRUE(run.extract(run.request(ts.bytes, {"1100", "DD", "eng"})));
+    EXPECT_TRUE(fs::exists(run.output));
+    EXPECT_EQ(fs::file_size(run.output), 0u);
+    const auto lines = run.sink.plain();
+    EXPECT_EQ(lines.back(), "0 source packets saved. (00:00:00)");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PID 1100 does not occur in 00001.m2ts."), lines.end());
+}
+
+TEST(Extraction, CancelRemovesThePartialFile) {
+    TsBuilder ts;
+    for (int i = 0; i < 1000; ++i) ts.packet(0x1011, Bytes(184, 1));
+    ExtractRun run;
+    TsPassCallbacks callbacks;
+    callbacks.cancelRequested = [] { return true; };
+    EXPECT_FALSE(run.extract(run.request(ts.bytes, {"1011", "AVC", "x"}, {true, false}), callbacks));
+    EXPECT_FALSE(fs::exists(run.output));
+    const auto lines = run.sink.plain();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Saving cancelled."), lines.end());
+    EXPECT_EQ(lines.back(), "The incomplete file " + run.output.string() + " was removed.");
+}
+
+TEST(Extraction, OutputFolderIsMadeAndErrorsAreClear) {
+    TsBuilder ts;
+    ts.pes(0x1011, 0xE0, {1, 2, 3}, 5);
+    ExtractRun run;
+    auto request = run.request(ts.bytes, {"1011", "AVC", "x"});
+    request.outputFolder = (run.dir / "a" / "b").string();
+    ASSERT_TRUE(run.extract(request));
+    EXPECT_EQ(test::readFile(run.output), (Bytes{1, 2, 3}));
+
+    // A folder that cannot be made: a file stands in the way.
+    test::writeFile(run.dir / "blocker", {1});
+    request.outputFolder = (run.dir / "blocker" / "x").string();
+    ExtractRun blocked;
+    EXPECT_FALSE(blocked.extract(request));
+    EXPECT_TRUE(blocked.sink.errorLook);
+    EXPECT_NE(blocked.sink.plain().back().find("Cannot create the output folder"), std::string::npos);
+
+    // A stream file that disappeared: the empty output is not left behind.
+    ExtractRun gone;
+    auto missing = gone.request(ts.bytes, {"1011", "AVC", "x"});
+    missing.streamFile = gone.dir / "nothere.m2ts";
+    Extraction e(missing);
+    ASSERT_TRUE(e.begin(gone.log));
+    e.run({});
+    EXPECT_FALSE(e.finish(gone.log));
+    EXPECT_FALSE(fs::exists(e.outputPath()));
+}
+
+TEST(Extraction, FullDiskRemovesThePartialFile) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TsBuilder ts;
+    for (int i = 0; i < 50; ++i) ts.packet(0x1011, Bytes(184, 1));
+    ExtractRun run;
+    const auto request = run.request(ts.bytes, {"1011", "AVC", "x"}, {true, false});
+    fs::create_directories(run.dir / "out");
+    // The output name is a link to a device that is always full.
+    fs::create_symlink("/dev/full", run.dir / "out" / "00001_PID1011_AVC_x.PES.vis");
+    EXPECT_FALSE(run.extract(request));
+    const auto lines = run.sink.plain();
+    EXPECT_TRUE(run.sink.errorLook);
+    bool said = false;
+    for (const auto& l : lines) said = said || l.find("No space left on device") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+// Reads a segment file: frames of "PG"/"IG", PTS, DTS, then one segment.
+struct Segment {
+    std::uint32_t pts, dts;
+    Bytes bytes;
+};
+std::vector<Segment> segmentsOf(const Bytes& file) {
+    std::vector<Segment> out;
+    std::size_t at = 0;
+    while (at + 13 <= file.size()) {
+        const std::size_t length = 3 + ((std::size_t{file[at + 11]} << 8) | file[at + 12]);
+        if (at + 10 + length > file.size()) break;
+        out.push_back({be32(file, at + 2), be32(file, at + 6),
+                       Bytes(file.begin() + static_cast<std::ptrdiff_t>(at + 10),
+                             file.begin() + static_cast<std::ptrdiff_t>(at + 10 + length))});
+        at += 10 + length;
+    }
+    EXPECT_EQ(at, file.size());
+    return out;
+}
+
+TEST(Extraction, CorpusPgStreamGivesTheSupBackShifted) {
+    const auto root = test::corpusDir();
+    if (root.empty()) GTEST_SKIP() << "corpus not present";
+    ExtractRun run;
+    const fs::path stream = root / "pgs" / "sintel-en.m2ts";
+    ExtractionRequest request{stream, "sintel", {"1200", "PG", "eng"}, (run.dir / "out").string(), {}};
+    ASSERT_TRUE(run.extract(request));
+    const auto ours = segmentsOf(test::readFile(run.output));
+    const auto original = segmentsOf(test::readFile(root / "pgs" / "sintel-en.sup"));
+    ASSERT_EQ(ours.size(), original.size());
+    const std::uint32_t firstVideoPts = 9562500;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i].bytes, original[i].bytes) << i;
+        EXPECT_EQ(ours[i].pts, original[i].pts - firstVideoPts) << i;
+        EXPECT_EQ(ours[i].dts, original[i].dts == 0 ? 0 : original[i].dts - firstVideoPts) << i;
+    }
+}
+
+TEST(Extraction, CorpusIgStreamsHoldTheirMenuSegments) {
+    const auto root = test::corpusDir();
+    if (root.empty()) GTEST_SKIP() << "corpus not present";
+    int streams = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "ig")) {
+        if (entry.path().extension() != ".m2ts") continue;
+        const fs::path menu = fs::path(entry.path()).replace_extension(".mnu");
+        if (!fs::exists(menu)) continue;
+        const std::string pid = entry.path().filename().string().find("5121") != std::string::npos ? "1401" : "1400";
+        ExtractRun run;
+        ExtractionRequest request{entry.path(), "menu", {pid, "IG", "jpn"}, (run.dir / "out").string(), {}};
+        ASSERT_TRUE(run.extract(request)) << entry.path();
+        const auto ours = segmentsOf(test::readFile(run.output));
+        const auto original = segmentsOf(test::readFile(menu));
+        ASSERT_EQ(ours.size(), original.size()) << entry.path();
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_EQ(ours[i].bytes, original[i].bytes) << entry.path() << " segment " << i;
+            EXPECT_EQ(ours[i].pts, original[i].pts) << entry.path() << " segment " << i;
+            // The muxer left out a DTS equal to the PTS.
+            const std::uint32_t dts = original[i].dts == original[i].pts ? 0 : original[i].dts;
+            EXPECT_EQ(ours[i].dts, dts) << entry.path() << " segment " << i;
+        }
+        ++streams;
+    }
+    EXPECT_GT(streams, 5);
+}
+
+}  // namespace
+}  // namespace navelo

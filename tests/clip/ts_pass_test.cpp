@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "clip/ts_pass.h"
+#include "support/test_paths.h"
+#include "ts_builder.h"
+
+namespace navelo {
+namespace {
+
+using test::TsBuilder;
+using Bytes = std::vector<std::uint8_t>;
+
+// Records what the pass delivers: one entry per PES packet with its data.
+struct Recorder : PesConsumer {
+    struct Pes {
+        PesStart start;
+        Bytes data;
+    };
+    std::vector<Pes> pes;
+    Bytes raw;
+    Bytes orphanData;  // continuation bytes before any start
+    int flushes = 0;
+
+    bool payload(const std::uint8_t* d, std::size_t n) override {
+        raw.insert(raw.end(), d, d + n);
+        return true;
+    }
+    bool pesStart(const PesStart& s, const std::uint8_t* d, std::size_t n) override {
+        pes.push_back({s, Bytes(d, d + n)});
+        return true;
+    }
+    bool pesData(const std::uint8_t* d, std::size_t n) override {
+        (pes.empty() ? orphanData : pes.back().data).insert((pes.empty() ? orphanData : pes.back().data).end(), d, d + n);
+        return true;
+    }
+    bool flush() override {
+        ++flushes;
+        return true;
+    }
+};
+
+struct Pass {
+    test::TempDir dir;
+    TsPassSettings settings;
+    TsPassCallbacks callbacks;
+    Recorder out;
+
+    TsPassResult run(const Bytes& stream) {
+        const auto path = dir / "00001.m2ts";
+        test::writeFile(path, stream);
+        auto r = runTsPass(path, settings, out, callbacks);
+        EXPECT_TRUE(r.ok());
+        return r.ok() ? *r : TsPassResult{};
+    }
+};
+
+TEST(TsPass, PesPacketOverThreePacketsThenTheNext) {
+    // PES_packet_length 400 and header data length 5: 170 data bytes in the
+    // first packet, 184 in the second, the rest in the third.
+    Pass p;
+    p.settings.pid = 0x1100;
+    const Bytes first = test::counting(400 - 3 - 5);
+    TsBuilder ts;
+    ts.pes(0x1100, 0xBD, first, 9000).pes(0x1100, 0xBD, test::counting(50, 7), 12000, 11000);
+    ASSERT_EQ(ts.bytes.size(), 4u * 192);
+    const auto r = p.run(ts.bytes);
+    ASSERT_EQ(p.out.pes.size(), 2u);
+    EXPECT_EQ(p.out.pes[0].data, first);
+    EXPECT_TRUE(p.out.pes[0].start.hasPts);
+    EXPECT_FALSE(p.out.pes[0].start.hasDts);
+    EXPECT_EQ(p.out.pes[0].start.pts, 9000u);
+    EXPECT_EQ(p.out.pes[1].data, test::counting(50, 7));
+    EXPECT_EQ(p.out.pes[1].start.pts, 12000u);
+    EXPECT_EQ(p.out.pes[1].start.dts, 11000u);
+    EXPECT_EQ(r.packetsProcessed, 4u);
+    EXPECT_EQ(r.packetsTaken, 4u);
+}
+
+TEST(TsPass, TimestampsKeepTheLow32Bits) {
+    Pass p;
+    p.settings.pid = 0x1200;
+    TsBuilder ts;
+    ts.pes(0x1200, 0xBD, {1, 2, 3}, (std::int64_t{1} << 32) + 5);
+    p.run(ts.bytes);
+    ASSERT_EQ(p.out.pes.size(), 1u);
+    EXPECT_EQ(p.out.pes[0].start.pts, 5u);
+}
+
+TEST(TsPass, NullPacketsAreNeverDelivered) {
+    Pass p;
+    p.settings.pid = 0x1FFF;
+    p.settings.rawPayload = true;
+    TsBuilder ts;
+    ts.packet(0x1FFF, test::counting(184)).packet(0x1FFF, test::counting(184));
+    const auto r = p.run(ts.bytes);
+    EXPECT_TRUE(p.out.raw.empty());
+    EXPECT_EQ(r.packetsTaken, 0u);
+}
+
+TEST(TsPass, AdaptationFieldLengths) {
+    // 183: no payload. 184..247: damaged, skipped. 248..255: used with 191..184 bytes.
+    struct Case {
+        int length;
+        std::size_t delivered;
+    };
+    for (const Case c : {Case{183, 0}, Case{184, 0}, Case{247, 0}, Case{248, 191}, Case{255, 184}, Case{0, 183}}) {
+        Pass p;
+        p.settings.pid = 0x1011;
+        p.settings.rawPayload = true;
+        TsBuilder ts;
+        ts.raw(0x1011, c.length, true, 0x33);
+        p.run(ts.bytes);
+        EXPECT_EQ(p.out.raw.size(), c.delivered) << c.length;
+    }
+}
+
+TEST(TsPass, RawModeIgnoresThePayloadFlag) {
+    Pass p;
+    p.settings.pid = 0x1011;
+    p.settings.rawPayload = true;
+    TsBuilder ts;
+    ts.raw(0x1011, -1, false, 0x44);
+    p.run(ts.bytes);
+    EXPECT_EQ(p.out.raw, Bytes(184, 0x44));
+    // Elementary mode drops a packet without payload.
+    Pass e;
+    e.settings.pid = 0x1011;
+    e.run(ts.bytes);
+    EXPECT_TRUE(e.out.pes.empty());
+    EXPECT_TRUE(e.out.orphanData.empty());
+}
+
+TEST(TsPass, ResynchronisesAfterWrongSyncAndGarbage) {
+    // Ten packets, the fifth with a wrong sync byte; then 77 bytes of garbage
+    // between two packets. Everything intact is still delivered.
+    TsBuilder ts;
+    for (int i = 0; i < 10; ++i) ts.packet(0x1011, Bytes(184, static_cast<std::uint8_t>(i)));
+    ts.bytes[4 * 192 + 4] = 0x00;
+    ts.garbage(77, 0x00);
+    ts.packet(0x1011, Bytes(184, 0xAA));
+    Pass p;
+    p.settings.pid = 0x1011;
+    p.settings.rawPayload = true;
+    const auto r = p.run(ts.bytes);
+    Bytes expected;
+    for (int i = 0; i < 10; ++i) {
+        if (i != 4) expected.insert(expected.end(), 184, static_cast<std::uint8_t>(i));
+    }
+    expected.insert(expected.end(), 184, 0xAA);
+    EXPECT_EQ(p.out.raw, expected);
+    EXPECT_EQ(r.packetsTaken, 10u);
+    EXPECT_GE(r.damagedPackets, 2u);
+    EXPECT_EQ(r.partialBytes, 0u);
+}
+
+TEST(TsPass, NoSyncAnywhereEndsWithoutDelivering) {
+    Pass p;
+    p.settings.pid = 0x1011;
+    p.settings.rawPayload = true;
+    const auto r = p.run(Bytes(192 * 50 + 17, 0x00));
+    EXPECT_TRUE(p.out.raw.empty());
+    EXPECT_GT(r.damagedPackets, 0u);
+}
+
+TEST(TsPass, TrailingPartialPacketIsLeftOut) {
+    TsBuilder ts;
+    ts.packet(0x1011, Bytes(184, 1)).packet(0x1011, Bytes(184, 2));
+    ts.bytes.resize(ts.bytes.size() - 50);
+    Pass p;
+    p.settings.pid = 0x1011;
+    p.settings.rawPayload = true;
+    const auto r = p.run(ts.bytes);
+    EXPECT_EQ(p.out.raw, Bytes(184, 1));
+    EXPECT_EQ(r.partialBytes, 142u);
+    EXPECT_EQ(r.fileSize / 192, 1u);
+}
+
+TEST(TsPass, CancelIsTestedAfterEachBlockAndAtPesStarts) {
+    TsBuilder ts;
+    for (int i = 0; i < 1000; ++i) ts.packet(0x1011, Bytes(184, 1));
+    Pass p;
+    p.settings.pid = 0x1011;
+    p.settings.rawPayload = true;
+    p.settings.blockPackets = 341;
+    int asked = 0;
+    p.callbacks.cancelRequested = [&] { return ++asked == 2; };
+    const auto r = p.run(ts.bytes);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.packetsProcessed, 682u);
+    EXPECT_EQ(p.out.raw.size(), 682u * 184);
+
+    // A PES start asks too, and stops before its data.
+    Pass q;
+    q.settings.pid = 0x1100;
+    q.callbacks.cancelRequested = [] { return true; };
+    TsBuilder pes;
+    pes.pes(0x1100, 0xBD, {1, 2, 3}, 100);
+    EXPECT_TRUE(q.run(pes.bytes).cancelled);
+    EXPECT_TRUE(q.out.pes.empty());
+}
+
+TEST(TsPass, ProgressCadence) {
+    TsBuilder ts;
+    for (int i = 0; i < 100; ++i) ts.packet(0x0100, Bytes(184, 1));
+    Pass p;
+    p.settings.pid = 0x1011;
+    p.settings.progressEvery = 32;
+    std::vector<std::uint64_t> seen;
+    p.callbacks.progress = [&](std::uint64_t done, std::uint64_t total) {
+        seen.push_back(done);
+        EXPECT_EQ(total, 100u);
+    };
+    p.run(ts.bytes);
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{32, 64, 96}));
+
+    Pass b;
+    b.settings.pid = 0x1011;
+    b.settings.progressEvery = 0;
+    b.settings.blockPackets = 40;
+    seen.clear();
+    b.callbacks.progress = [&](std::uint64_t done, std::uint64_t) { seen.push_back(done); };
+    b.run(ts.bytes);
+    EXPECT_EQ(seen, (std::vector<std::uint64_t>{40, 80}));
+}
+
+TEST(TsPass, StreamIdsWithoutOptionalHeaderDeliverNoStartData) {
+    Pass p;
+    p.settings.pid = 0x1011;
+    TsBuilder ts;
+    Bytes payload = {0, 0, 1, 0xBE, 0, 10};
+    payload.resize(16, 0x55);
+    ts.packet(0x1011, payload, true);
+    p.run(ts.bytes);
+    ASSERT_EQ(p.out.pes.size(), 1u);
+    EXPECT_FALSE(p.out.pes[0].start.optionalHeader);
+    EXPECT_TRUE(p.out.pes[0].data.empty());
+}
+
+TEST(TsPass, ZeroLengthPesInBothCountModes) {
+    // A PES packet without a length: the 16-bit count wraps and takes the
+    // following packets, headers included; the signed count drops them.
+    auto build = [] {
+        TsBuilder ts;
+        Bytes head = {0, 0, 1, 0xE0, 0, 0, 0x80, 0, 0};
+        head.resize(184, 0x11);
+        ts.packet(0x1011, head, true);
+        ts.packet(0x1011, Bytes(184, 0x22));
+        return ts.bytes;
+    };
+    Pass u;
+    u.settings.pid = 0x1011;
+    u.run(build());
+    ASSERT_EQ(u.out.pes.size(), 1u);
+    EXPECT_EQ(u.out.pes[0].data.size(), 175u + 184u);
+
+    Pass s;
+    s.settings.pid = 0x1011;
+    s.settings.countMode = PesCountMode::Signed32;
+    s.run(build());
+    ASSERT_EQ(s.out.pes.size(), 1u);
+    EXPECT_EQ(s.out.pes[0].data.size(), 175u);
+}
+
+TEST(TsPass, VideoReferenceIsTheFirstVideoPts) {
+    Pass p;
+    p.settings.pid = 0x1200;
+    p.settings.takeVideoReference = true;
+    TsBuilder ts;
+    ts.pes(0x1200, 0xBD, {1}, 500);        // before any video: reference 0
+    ts.pes(0x1011, 0xE0, {9, 9}, 10000);
+    ts.pes(0x1012, 0xE0, {9, 9}, 20000);   // a later video PTS changes nothing
+    ts.pes(0x1200, 0xBD, {2}, 90000);
+    const auto r = p.run(ts.bytes);
+    ASSERT_EQ(p.out.pes.size(), 2u);
+    EXPECT_EQ(p.out.pes[0].start.reference, 0u);
+    EXPECT_EQ(p.out.pes[1].start.reference, 10000u);
+    EXPECT_EQ(r.reference, 10000u);
+}
+
+TEST(TsPass, MissingAndSpecialFiles) {
+    Recorder out;
+    const auto missing = runTsPass("/nonexistent/00001.m2ts", {}, out, {});
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().message.find("/nonexistent/00001.m2ts"), std::string::npos);
+    test::TempDir dir;
+    EXPECT_FALSE(runTsPass(dir.path(), {}, out, {}).ok());
+    test::writeFile(dir / "empty.m2ts", {});
+    const auto empty = runTsPass(dir / "empty.m2ts", {}, out, {});
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(empty->packetsProcessed, 0u);
+}
+
+}  // namespace
+}  // namespace navelo
