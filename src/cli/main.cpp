@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     auto* show = app.add_subcommand("show", "Print what a tab shows: grids and labels");
     show->require_subcommand(1);
     show->add_flag("--json", options.json, "Print as JSON");
+    show->fallthrough();
     auto* showIndex = show->add_subcommand("index", "Titles of index.bdmv");
     showIndex->add_option("DIR", dir, "BDMV folder")->required();
     auto* showMobj = show->add_subcommand("mobj", "Movie objects of MovieObject.bdmv with every command");

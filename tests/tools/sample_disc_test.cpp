@@ -93,8 +93,8 @@ TEST(SampleDisc, CommittedSampleIsWhatTheGeneratorWrites) {
     EXPECT_FALSE(made.contains("BDMV/AUXDATA/"));
     EXPECT_EQ(made.at("BDMV/BACKUP/index.bdmv"), made.at("BDMV/index.bdmv"));
     EXPECT_EQ(made.at("BDMV/BACKUP/MovieObject.bdmv"), made.at("BDMV/MovieObject.bdmv"));
-    EXPECT_TRUE(made.contains("BDMV/STREAM/.keep"));
-    EXPECT_TRUE(made.contains("BDMV/CLIPINF/.keep"));
+    EXPECT_TRUE(made.contains("BDMV/STREAM/00006.m2ts"));
+    EXPECT_TRUE(made.contains("BDMV/CLIPINF/00006.clpi"));
     for (const auto& name : kPlayListNames) EXPECT_TRUE(made.contains("BDMV/PLAYLIST/" + name + ".mpls")) << name;
 
     // A second run over the same folder changes nothing.
@@ -119,7 +119,10 @@ TEST(SampleDisc, LoadsWithoutErrorsAndConsistentLengths) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  Found 4 playlists."), lines.end());
 
     EXPECT_EQ(d.playlists, kPlayListNames);
-    EXPECT_TRUE(d.clips.empty());
+    EXPECT_EQ(d.clips, (std::vector<std::string>{"00006"}));
+    ASSERT_EQ(d.streams.size(), 1u);
+    EXPECT_EQ(d.streams[0].file_name, "00006.m2ts");
+    EXPECT_GT(d.streams[0].file_size, 100'000u);
     EXPECT_FALSE(d.soundPresent);
     EXPECT_EQ(d.bdjoFiles, (std::vector<std::string>{"00000", "00001"}));
 

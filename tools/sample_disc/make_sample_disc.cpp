@@ -19,6 +19,7 @@
 #include "navigation/index_file.h"
 #include "navigation/movie_object.h"
 #include "playlist/playlist_file.h"
+#include "sample_clip.h"
 #include "sample_playlists.h"
 
 namespace fs = std::filesystem;
@@ -326,10 +327,11 @@ bool makeDisc(const fs::path& bdmv) {
             return false;
         }
     }
-    // Folders that later samples fill stay in version control through an
-    // empty marker whose name no file listing of the disc matches.
-    for (const char* folder : {"CLIPINF", "STREAM"}) {
-        if (!write(bdmv / folder / ".keep", {})) return false;
+    const auto clip = navelo::sample::sampleClip();
+    const std::string clipName = navelo::sample::kSampleClipName;
+    if (!write(bdmv / "STREAM" / (clipName + ".m2ts"), clip.stream) ||
+        !write(bdmv / "CLIPINF" / (clipName + ".clpi"), clip.info)) {
+        return false;
     }
     for (const auto& playList : navelo::sample::samplePlayLists()) {
         if (!writePlayList(bdmv / "PLAYLIST", playList)) return false;

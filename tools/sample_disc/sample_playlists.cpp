@@ -1,5 +1,7 @@
 #include "sample_playlists.h"
 
+#include "sample_clip.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -23,7 +25,9 @@ constexpr std::uint32_t kClipStart = span(10, 0);
 constexpr std::uint32_t kPart1Length = span(41, 17, 250);
 constexpr std::uint32_t kPart2Length = span(36, 42, 125);
 constexpr std::uint32_t kPart3Length = span(29, 5, 875);
-constexpr std::uint32_t kMenuLength = span(0, 30);
+// The menu background is the sample's one real clip.
+constexpr std::uint32_t kMenuLength = kSampleClipLength;
+static_assert(kSampleClipStart == kClipStart);
 constexpr std::uint32_t kPopUpLength = span(1, 0);
 
 // ---- Codes -----------------------------------------------------------------
@@ -377,17 +381,18 @@ TMPLS pictureInPicture() {
     return settled(std::move(m));
 }
 
-// 00003: thirty seconds of menu background with the menu's IG stream; no
+// 00003: two seconds of menu background (clip 00006, the one clip whose
+// stream is on the disc) with a subtitle and the menu's IG stream; no
 // trick play, and a short still at the end before the menu loops.
 TMPLS menu() {
     TMPLS m;
     m.AppInfoPlayList.UO_mask_table.word1 =
         kNoChapterSearch | kNoTimeSearch | kNoSkipNext | kNoSkipBack | kNoForwardPlay | kNoBackwardPlay;
-    TPlayItem p = playItem("00006", kNotSeamless, kMenuLength,
+    TPlayItem p = playItem(kSampleClipName, kNotSeamless, kMenuLength,
                            stnTable({
                                .video = {video(inPlayItem(kVideoPID), kAVC, k1080p, k23_976)},
                                .audio = {audio(inPlayItem(kAudioPID), kLPCM, kStereo, k48kHz, "eng")},
-                               .pg = {},
+                               .pg = {graphics(inPlayItem(kPGPID), kPG, "eng")},
                                .pipPG = {},
                                .ig = {graphics(inPlayItem(kIGPID), kIG, "eng")},
                                .secondaryAudio = {},

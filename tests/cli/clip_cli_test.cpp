@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/run_command.h"
+#include "support/test_paths.h"
+
+using namespace navelo::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+CommandResult cli(std::vector<std::string> args) {
+    args.insert(args.begin(), NAVELO_CLI);
+    return runCommand(args);
+}
+
+const fs::path kSample = fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV";
+
+// A copy of the sample disc that a test may damage.
+fs::path copySample(const TempDir& dir) {
+    fs::copy(kSample, dir / "BDMV", fs::copy_options::recursive);
+    return dir / "BDMV";
+}
+
+TEST(ClipCli, ShowsTheSampleClip) {
+    const auto r = cli({"show", "clpi", kSample.string(), "00006"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const std::string expectedStart =
+        "cbApplitype=Main TS for a Movie\n"
+        "cbisATCdelta=0\n"
+        "ieRecRate=6000000\n"
+        "iePackets=2429\n"
+        "lStreamname=00006.m2ts\n"
+        "lStreamsize=466,368\n"
+        "# sgATCdelta\n"
+        "\tATC_delta\tfollowing\tclipcodec\n"
+        "# sgFontFiles\n"
+        "\tfilename\n"
+        "# sgSequence\n"
+        "\tSPN_ATC_st\tnum of STC\toffset STC\n"
+        "0\t00000000\t1\t0\n"
+        "# sgSTCseq\n"
+        "\tPCR_PID\tSPN_STC_st\tpresent. st.\tpresent. end\n"
+        "0\t1001\t00000000\t019BFCC0\t019D5C50\n"
+        "# sgCI\n"
+        "\tPID\tStream type\tDetails\n"
+        "1\t1011\tAVC\t1080p, 23.976, 16:9\n"
+        "2\t1100\tLPCM\tStereo, 48 kHz, eng\n"
+        "3\t1200\tPG\teng\n"
+        "# sgEPmap\n"
+        "\tPID\tEP type\tEP coarse\tEP fine\tEP map st.\n"
+        "0\t1011\t1\t0001\t00004\t0000000E\n"
+        "lCIExtdat=no ExtensionData()\n";
+    EXPECT_EQ(r.out, expectedStart);
+
+    const auto json = cli({"show", "clpi", "--json", kSample.string(), "00006"});
+    ASSERT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("\"number_of_source_packets\": 2429"), std::string::npos) << json.out;
+}
+
+TEST(ClipCli, ExtractsEveryStreamOfTheSample) {
+    TempDir out;
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+    };
+    const Case cases[] = {
+        {{"1011"}, "00006_PID1011_AVC_1080p_23.976_16_9.vis"},
+        {{"0x1100"}, "00006_PID1100_LPCM_Stereo_48_kHz_eng.aus"},
+        {{"1200"}, "00006_PID1200_PG_eng.sup"},
+        {{"1200", "--no-sup"}, "00006_PID1200_PG_eng.pgs"},
+        {{"1011", "--pes"}, "00006_PID1011_AVC_1080p_23.976_16_9.PES.vis"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"extract", kSample.string(), "00006"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", out.path().string()});
+        const auto r = cli(args);
+        ASSERT_EQ(r.status, 0) << c.file << r.err;
+        const fs::path file = out / c.file;
+        ASSERT_TRUE(fs::exists(file)) << c.file;
+        EXPECT_NE(r.out.find("Saving " + file.string() + " ..."), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" source packets saved. (00:00:"), std::string::npos) << r.out;
+    }
+    // The video starts with its first access unit delimiter; the PES form with a PES header.
+    const auto video = readFile(out / "00006_PID1011_AVC_1080p_23.976_16_9.vis");
+    ASSERT_GT(video.size(), 6u);
+    EXPECT_EQ(std::vector<std::uint8_t>(video.begin(), video.begin() + 5), (std::vector<std::uint8_t>{0, 0, 0, 1, 9}));
+    const auto pes = readFile(out / "00006_PID1011_AVC_1080p_23.976_16_9.PES.vis");
+    EXPECT_EQ(std::vector<std::uint8_t>(pes.begin(), pes.begin() + 4), (std::vector<std::uint8_t>{0, 0, 1, 0xE0}));
+    // The subtitle: two display sets of PG segments, timed from the first video PTS.
+    const auto sup = readFile(out / "00006_PID1200_PG_eng.sup");
+    const auto pgs = readFile(out / "00006_PID1200_PG_eng.pgs");
+    std::size_t at = 0, segments = 0;
+    while (at + 13 <= sup.size()) {
+        EXPECT_EQ(sup[at], 'P');
+        EXPECT_EQ(sup[at + 1], 'G');
+        at += 13 + ((std::size_t{sup[at + 11]} << 8) | sup[at + 12]);
+        ++segments;
+    }
+    EXPECT_EQ(at, sup.size());
+    EXPECT_EQ(segments, 8u);
+    EXPECT_EQ(pgs.size(), sup.size() - 10 * segments);
+}
+
+TEST(ClipCli, BadInputIsRefusedClearly) {
+    TempDir dir;
+    const fs::path bdmv = copySample(dir);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    // A clip whose stream file is missing, a damaged clip, a PID not in the clip, a PID that is no PID.
+    fs::copy_file(bdmv / "CLIPINF" / "00006.clpi", bdmv / "CLIPINF" / "00007.clpi");
+    writeFile(bdmv / "CLIPINF" / "00008.clpi", {'H', 'D', 'M', 'V', '0', '9', '0', '0'});
+    auto cut = readFile(bdmv / "CLIPINF" / "00006.clpi");
+    cut.resize(200);
+    writeFile(bdmv / "CLIPINF" / "00009.clpi", cut);
+    const Case cases[] = {
+        {{"show", "clpi", bdmv.string(), "00008"}, "Invalid format: 00008.clpi"},
+        {{"show", "clpi", bdmv.string(), "00009"}, "00009.clpi ends before"},
+        {{"show", "clpi", bdmv.string(), "00077"}, "00077.clpi"},
+        {{"extract", bdmv.string(), "00007", "1011", "-o", (dir / "o").string()}, "00007.m2ts is missing"},
+        {{"extract", bdmv.string(), "00006", "1300", "-o", (dir / "o").string()}, "PID 1300 is not in the ProgramInfo of 00006.clpi"},
+        {{"extract", bdmv.string(), "00006", "xyz", "-o", (dir / "o").string()}, "Not a PID: xyz"},
+    };
+    for (const auto& c : cases) {
+        const auto r = cli(c.args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_TRUE(r.out.empty()) << c.message << ": " << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir / "o"));
+}
+
+TEST(ClipCli, RealDiscClipsShowAndExtract) {
+    const auto root = corpusDir();
+    if (root.empty()) GTEST_SKIP() << "corpus not present";
+    const fs::path bdmv = root / "discs" / "bdj-sdk" / "BDMV";
+    const auto r = cli({"show", "clpi", bdmv.string(), "00000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("1\t1011\tAVC\t720p, 24, 16:9\n2\t1100\tDD\tStereo, 48 kHz, \n"), std::string::npos) << r.out;
+    TempDir out;
+    const auto audio = cli({"extract", bdmv.string(), "00000", "1100", "-o", out.path().string()});
+    ASSERT_EQ(audio.status, 0) << audio.err;
+    EXPECT_NE(audio.out.find("13805 source packets saved."), std::string::npos) << audio.out;
+    // AC-3 frames begin with the sync word 0x0B77.
+    const auto ac3 = readFile(out / "00000_PID1100_DD_Stereo_48_kHz_.aus");
+    ASSERT_GT(ac3.size(), 2u);
+    EXPECT_EQ(ac3[0], 0x0B);
+    EXPECT_EQ(ac3[1], 0x77);
+    // A disc whose streams are zero-byte placeholders has nothing to extract.
+    const auto empty = cli({"extract", (root / "discs" / "tchapter-disc1" / "BDMV").string(), "00000", "1011"});
+    EXPECT_EQ(empty.status, 1);
+}
+
+TEST(ClipCli, RealStreamsMatchFfmpeg) {
+    const auto root = corpusDir();
+    if (root.empty()) GTEST_SKIP() << "corpus not present";
+    if (runCommand({"sh", "-c", "command -v ffmpeg"}).status != 0) GTEST_SKIP() << "ffmpeg not installed";
+    const fs::path bdmv = root / "discs" / "bdj-sdk" / "BDMV";
+    TempDir out;
+    ASSERT_EQ(cli({"extract", bdmv.string(), "00000", "1011", "-o", out.path().string()}).status, 0);
+    ASSERT_EQ(cli({"extract", bdmv.string(), "00000", "1100", "-o", out.path().string()}).status, 0);
+    const auto ff = runCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", (bdmv / "STREAM" / "00000.m2ts").string(),
+                                "-map", "0:v", "-c", "copy", "-f", "h264", (out / "ref.h264").string(), "-map", "0:a",
+                                "-c", "copy", "-f", "ac3", (out / "ref.ac3").string()});
+    ASSERT_EQ(ff.status, 0) << ff.err;
+    EXPECT_TRUE(readFile(out / "ref.h264") == readFile(out / "00000_PID1011_AVC_720p_24_16_9.vis"));
+    EXPECT_TRUE(readFile(out / "ref.ac3") == readFile(out / "00000_PID1100_DD_Stereo_48_kHz_.aus"));
+}
+
+}  // namespace
