@@ -1,49 +1,337 @@
 #include "ui/clipinf_tab.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
 
+#include "clip/clip_rows.h"
+#include "core/code_tables.h"
+#include "core/log.h"
+#include "disc/clip_reading.h"
+#include "ui/grid_models.h"
 #include "ui/widgets.h"
 
 namespace navelo::ui {
+namespace {
 
-ClipinfTab::ClipinfTab(QWidget* parent) : QWidget(parent) {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kMenuNote = "The Interactive Graphics menu view is not in this version yet";
+
+QLineEdit* numberField(const char* name, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setReadOnly(true);
+    field->setAlignment(Qt::AlignRight);
+    field->setMaximumWidth(110);
+    return field;
+}
+
+QGroupBox* group(const char* title, QWidget* content) {
+    auto* box = new QGroupBox(title);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->addWidget(content);
+    return box;
+}
+
+}  // namespace
+
+ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     setObjectName("tsCLIPINF");
     auto* v = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel("Clip:"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("Clip:"));
     cbClipinf_ = makeCombo("cbClipinf", "Clip information files");
     cbClipinf_->setMinimumContentsLength(8);
     cbClipinf_->setEnabled(false);
     bReadCI_ = new QPushButton("Read");
     bReadCI_->setObjectName("bReadCI");
-    bReadCI_->setToolTip("Reading clip information is not available in this version yet");
+    bReadCI_->setToolTip("Read the selected clip information file");
     bReadCI_->setEnabled(false);
-    row->addWidget(cbClipinf_);
-    row->addWidget(bReadCI_);
-    row->addStretch(1);
-    v->addLayout(row);
-    auto* note = new QLabel("Clip information is not shown by this version yet.");
-    note->setAlignment(Qt::AlignCenter);
-    note->setEnabled(false);
-    v->addWidget(note, 1);
+    top->addWidget(cbClipinf_);
+    top->addWidget(bReadCI_);
+    top->addSpacing(16);
+    top->addWidget(new QLabel("Application type:"));
+    cbApplitype_ = makeCombo("cbApplitype", "Application type of the clip");
+    for (auto item : applicationTypeItems()) cbApplitype_->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+    cbApplitype_->setCurrentIndex(-1);
+    cbApplitype_->setEnabled(false);
+    top->addWidget(cbApplitype_);
+    cbisATCdelta_ = new QCheckBox("ATCd");
+    cbisATCdelta_->setObjectName("cbisATCdelta");
+    cbisATCdelta_->setToolTip("is_ATC_delta");
+    cbisATCdelta_->setEnabled(false);
+    top->addWidget(cbisATCdelta_);
+    top->addWidget(new QLabel("Rec. rate"));
+    ieRecRate_ = numberField("ieRecRate", this);
+    top->addWidget(ieRecRate_);
+    top->addWidget(new QLabel("Packets"));
+    iePackets_ = numberField("iePackets", this);
+    top->addWidget(iePackets_);
+    top->addStretch(1);
+    v->addLayout(top);
+
+    auto* streamRow = new QHBoxLayout;
+    auto* nameCaption = new QLabel("Stream name:");
+    nameCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lStreamname_ = new QLabel("-");
+    lStreamname_->setObjectName("lStreamname");
+    auto* sizeCaption = new QLabel("size:");
+    lStreamsize_ = new QLabel;
+    lStreamsize_->setObjectName("lStreamsize");
+    lStreamsize_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lStreamsize_->setMinimumWidth(110);
+    streamRow->addWidget(nameCaption);
+    streamRow->addWidget(lStreamname_);
+    streamRow->addWidget(sizeCaption);
+    streamRow->addWidget(lStreamsize_);
+    streamRow->addSpacing(16);
+    bPlay_ = new QPushButton("Pla&y");
+    bPlay_->setObjectName("bPlay");
+    bPlay_->setToolTip("Play the m2ts file");
+    bSavePES_ = new QPushButton("Save P&ID");
+    bSavePES_->setObjectName("bSavePES");
+    bSavePES_->setToolTip("Save the selected PID");
+    bLoadToMenu_ = new QPushButton("-> M&enu");
+    bLoadToMenu_->setObjectName("bLoadToMenu");
+    bLoadToMenu_->setToolTip(kMenuNote);
+    for (auto* b : {bPlay_, bSavePES_, bLoadToMenu_}) {
+        b->setEnabled(false);
+        streamRow->addWidget(b);
+    }
+    streamRow->addStretch(1);
+    v->addLayout(streamRow);
+
+    atcDeltaModel_ = new TextGridModel(kATCdeltaGridHeader, this);
+    fontModel_ = new TextGridModel(kFontFileGridHeader, this);
+    sequenceModel_ = new TextGridModel(kSequenceGridHeader, this);
+    stcModel_ = new TextGridModel(kSTCGridHeader, this);
+    programModel_ = new TextGridModel(kProgramGridHeader, this);
+    epMapModel_ = new TextGridModel(kEPmapGridHeader, this);
+
+    auto* left = new QWidget;
+    auto* lv = new QVBoxLayout(left);
+    lv->setContentsMargins(0, 0, 0, 0);
+    sgATCdelta_ = addGrid(left, "sgATCdelta", "ATC_delta_entries", atcDeltaModel_);
+    lv->addWidget(group("ATC_delta_entries", sgATCdelta_));
+    sgFontFiles_ = addGrid(left, "sgFontFiles", "Font files", fontModel_);
+    pFontFiles_ = group("Font files", sgFontFiles_);
+    pFontFiles_->setObjectName("pFontFiles");
+    pFontFiles_->hide();
+    lv->addWidget(pFontFiles_);
+    sgSequence_ = addGrid(left, "sgSequence", "SequenceInfo", sequenceModel_);
+    auto* sequenceBox = new QWidget;
+    auto* sv = new QVBoxLayout(sequenceBox);
+    sv->setContentsMargins(0, 0, 0, 0);
+    sv->addWidget(sgSequence_);
+    sgSTCseq_ = addGrid(left, "sgSTCseq", "STC sequences", stcModel_);
+    pSTCseq_ = new QWidget;
+    pSTCseq_->setObjectName("pSTCseq");
+    auto* stcLayout = new QVBoxLayout(pSTCseq_);
+    stcLayout->setContentsMargins(0, 0, 0, 0);
+    stcLayout->addWidget(sgSTCseq_);
+    pSTCseq_->hide();
+    sv->addWidget(pSTCseq_);
+    lv->addWidget(group("SequenceInfo", sequenceBox), 1);
+
+    auto* right = new QWidget;
+    auto* rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    sgCI_ = addGrid(right, "sgCI", "ProgramInfo (Double click to play the m2ts file)", programModel_);
+    sgCI_->setSelectionMode(QAbstractItemView::SingleSelection);
+    rv->addWidget(group("ProgramInfo", sgCI_), 3);
+    sgEPmap_ = addGrid(right, "sgEPmap", "CPI", epMapModel_);
+    rv->addWidget(group("CPI", sgEPmap_), 2);
+
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    v->addWidget(split, 1);
+
+    auto* extRow = new QHBoxLayout;
+    const auto ext = addExtensionDataRow(extRow, "lCIExtdat", "bCIExtDat", "Edit the ExtensionData() of the clip");
+    lCIExtdat_ = ext.caption;
+    bCIExtDat_ = ext.edit;
+    extRow->addStretch(1);
+    v->addLayout(extRow);
+
+    connect(bReadCI_, &QPushButton::clicked, this, &ClipinfTab::bReadCIClick);
+    connect(cbClipinf_, &QComboBox::activated, this, [this] {
+        if (autoRead_ && autoRead_()) bReadCIClick();
+    });
+    connect(bPlay_, &QPushButton::clicked, this, &ClipinfTab::bPlayClick);
+    connect(bSavePES_, &QPushButton::clicked, this, &ClipinfTab::bSavePESClick);
+    connect(sgCI_, &QTableView::clicked, this, &ClipinfTab::sgCIClick);
+    connect(sgCI_, &QTableView::doubleClicked, this, &ClipinfTab::sgCIDblClick);
+    resetViews();
+}
+
+QTableView* ClipinfTab::addGrid(QWidget* parent, const char* name, const char* hint, TextGridModel* model) {
+    auto* grid = makeGrid(name, hint, model, parent);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void ClipinfTab::resetViews() {
+    for (auto* model : {atcDeltaModel_, fontModel_, sequenceModel_, stcModel_, programModel_, epMapModel_}) model->reset();
+    for (auto* grid : {sgATCdelta_, sgFontFiles_, sgSequence_, sgSTCseq_, sgCI_, sgEPmap_}) setGridEnabled(grid, false);
+    pFontFiles_->hide();
+    pSTCseq_->hide();
+    clip_.reset();
+    clipName_.clear();
+    streamUsable_ = false;
+    lStreamname_->setText("-");
+    lStreamsize_->clear();
+    lCIExtdat_->clear();
+    cbApplitype_->setCurrentIndex(-1);
+    cbisATCdelta_->setChecked(false);
+    ieRecRate_->clear();
+    iePackets_->clear();
+    for (auto* b : {bPlay_, bSavePES_, bLoadToMenu_}) b->setEnabled(false);
 }
 
 void ClipinfTab::setClips(const std::vector<std::string>& names) {
     cbClipinf_->clear();
-    for (const auto& n : names) cbClipinf_->addItem(QString::fromStdString(n));
+    for (const auto& n : names) cbClipinf_->addItem(q(n));
     if (cbClipinf_->count() > 0) cbClipinf_->setCurrentIndex(0);
 }
 
-void ClipinfTab::setListEnabled(bool enabled) { cbClipinf_->setEnabled(enabled); }
+void ClipinfTab::setListEnabled(bool enabled) {
+    cbClipinf_->setEnabled(enabled);
+    bReadCI_->setEnabled(enabled);
+}
 
 bool ClipinfTab::selectClip(const QString& name) {
     const int at = cbClipinf_->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     cbClipinf_->setCurrentIndex(at);
     return at >= 0;
+}
+
+void ClipinfTab::setDisc(const LoadedDisc* disc) {
+    disc_ = disc;
+    resetViews();
+}
+
+void ClipinfTab::setExtractionOptions(std::function<ExtractionOptions()> options, std::function<QString()> workDir) {
+    extractionOptions_ = std::move(options);
+    workDir_ = std::move(workDir);
+}
+
+QString ClipinfTab::currentName() const { return cbClipinf_->currentText(); }
+
+void ClipinfTab::showStreamLabels(const std::string& clipName) {
+    const ClipStreamLabels labels = clipStreamLabels(*disc_, clipName);
+    lStreamname_->setText(q(labels.name));
+    lStreamsize_->setText(q(labels.size));
+    // A missing stream reads in the grey of an inactive caption.
+    lStreamname_->setEnabled(!labels.missing);
+    lStreamsize_->setEnabled(!labels.missing);
+    streamUsable_ = labels.usable;
+}
+
+void ClipinfTab::bReadCIClick() {
+    const std::string name = currentName().toStdString();
+    if (!disc_ || name.empty()) return;
+    showStreamLabels(name);
+    auto read = readClipOf(*disc_, name, log_);
+    if (read) {
+        clip_ = std::move(read->model);
+        clipName_ = name;
+        showClip(*clip_);
+        sgCI_->setEnabled(true);
+        bPlay_->setEnabled(streamUsable_);
+        bSavePES_->setEnabled(streamUsable_ && !saving_);
+    }
+    bLoadToMenu_->setEnabled(false);
+    cbClipinf_->setFocus();
+}
+
+void ClipinfTab::showClip(const TCLPI& clip) {
+    selectIndex(cbApplitype_, clip.ClipInfo.application_type);
+    cbisATCdelta_->setChecked(clip.ClipInfo.is_ATC_delta == 1);
+    ieRecRate_->setText(QString::number(clip.ClipInfo.TS_recording_rate));
+    iePackets_->setText(QString::number(clip.ClipInfo.number_of_source_packets));
+
+    auto fill = [](TextGridModel* model, QTableView* grid, const GridText& text) {
+        if (text.rows.empty()) {
+            model->reset();
+            setGridEnabled(grid, false);
+        } else {
+            model->setRows(text.rows);
+            setGridEnabled(grid, true);
+        }
+    };
+    fill(atcDeltaModel_, sgATCdelta_, atcDeltaGrid(clip));
+    pFontFiles_->setVisible(showsFontFiles(clip));
+    fill(fontModel_, sgFontFiles_, fontFileGrid(clip));
+    fill(sequenceModel_, sgSequence_, sequenceGrid(clip));
+    fill(stcModel_, sgSTCseq_, stcGrid(clip));
+    pSTCseq_->setVisible(showsSTCSequences(clip));
+    fill(programModel_, sgCI_, programGrid(clip));
+    fill(epMapModel_, sgEPmap_, epMapGrid(clip));
+    lCIExtdat_->setText(q(ExtDatCap(clip.extension)));
+    if (programModel_->rowCount() > 0) sgCI_->selectRow(0);
+}
+
+std::optional<ProgramRow> ClipinfTab::selectedProgramRow() const {
+    const auto rows = sgCI_->selectionModel() ? sgCI_->selectionModel()->selectedRows() : QModelIndexList{};
+    const int row = rows.isEmpty() ? sgCI_->currentIndex().row() : rows.front().row();
+    if (!clip_ || programModel_->isReset() || row < 0 || row >= programModel_->rowCount()) return std::nullopt;
+    ProgramRow r{programModel_->cell(row, 1).toStdString(), programModel_->cell(row, 2).toStdString(),
+                 programModel_->cell(row, 3).toStdString()};
+    if (r.pid.empty()) return std::nullopt;
+    return r;
+}
+
+void ClipinfTab::sgCIClick() {
+    // Loading a menu needs the menu view, which this version does not have yet.
+    bLoadToMenu_->setEnabled(false);
+}
+
+void ClipinfTab::sgCIDblClick() {
+    if (!bPlay_->isEnabled()) return;
+    const auto row = selectedProgramRow();
+    if (row && row->pid == "1400") {
+        log_.log(std::string(kMenuNote) + ".");
+        return;
+    }
+    if (streamUsable_) bPlayClick();
+}
+
+void ClipinfTab::bPlayClick() {
+    if (!disc_ || clipName_.empty()) return;
+    emit playRequested(q(clipStreamPath(*disc_, clipName_).string()));
+}
+
+void ClipinfTab::bSavePESClick() {
+    if (!disc_ || !clip_ || !streamUsable_ || saving_) return;
+    const auto row = selectedProgramRow();
+    if (!row) return;
+    ExtractionRequest request;
+    request.streamFile = clipStreamPath(*disc_, clipName_);
+    request.clipName = clipName_;
+    request.row = *row;
+    request.outputFolder = workDir_ ? workDir_().toStdString() : std::string{};
+    if (extractionOptions_) request.options = extractionOptions_();
+    emit extractionRequested(request);
+}
+
+void ClipinfTab::setSaving(bool saving) {
+    saving_ = saving;
+    bSavePES_->setEnabled(!saving && clip_ && streamUsable_);
 }
 
 }  // namespace navelo::ui

@@ -1,29 +1,111 @@
 #pragma once
-// The CLIPINF tab: the disc's clip list. Reading clip information comes with
-// the clip views; the list already receives jumps from PlayLists.
+// The CLIPINF tab: a clip's information file in full, its stream file, and
+// the buttons that start from it (play, save a PID, load the menu).
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "clip/clip_model.h"
+#include "clip/stream_extraction.h"
+#include "disc/load_sequence.h"
+
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTableView;
+
+namespace navelo {
+class Log;
+}
 
 namespace navelo::ui {
+
+class TextGridModel;
 
 class ClipinfTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ClipinfTab(QWidget* parent = nullptr);
+    explicit ClipinfTab(Log& log, QWidget* parent = nullptr);
 
     void setClips(const std::vector<std::string>& names);
     void setListEnabled(bool enabled);
     // Selects the first entry spelled exactly like name; none (and false) when there is no such entry.
     bool selectClip(const QString& name);
+    // The loaded disc: its folder and stream inventory. nullptr before a load.
+    void setDisc(const LoadedDisc* disc);
+    void setAutoRead(std::function<bool()> autoRead) { autoRead_ = std::move(autoRead); }
+    // "Save PES stream" and "Save SUP if PG stream", and the output folder.
+    void setExtractionOptions(std::function<ExtractionOptions()> options, std::function<QString()> workDir);
+    // Back to the state before any read: every grid reset.
+    void resetViews();
+
+    void bReadCIClick();
+    void bPlayClick();
+    void bSavePESClick();
+    // A long operation elsewhere has ended: Save PID may be pressed again.
+    void setSaving(bool saving);
+
+    bool hasClip() const { return clip_.has_value(); }
+    const TCLPI* clip() const { return clip_ ? &*clip_ : nullptr; }
+    QString currentName() const;
     QComboBox* clipList() const { return cbClipinf_; }
 
+signals:
+    // Save PID was pressed on a row: the window runs the extraction.
+    void extractionRequested(const navelo::ExtractionRequest& request);
+    // The stream file goes to the desktop's player.
+    void playRequested(const QString& path);
+
 private:
+    QTableView* addGrid(QWidget* parent, const char* name, const char* hint, TextGridModel* model);
+    void showClip(const TCLPI& clip);
+    void showStreamLabels(const std::string& clipName);
+    void sgCIClick();
+    void sgCIDblClick();
+    std::optional<ProgramRow> selectedProgramRow() const;
+
+    Log& log_;
+    const LoadedDisc* disc_ = nullptr;
+    std::optional<TCLPI> clip_;
+    std::string clipName_;  // the clip the views show
+    bool streamUsable_ = false;
+    bool saving_ = false;
+    std::function<bool()> autoRead_;
+    std::function<ExtractionOptions()> extractionOptions_;
+    std::function<QString()> workDir_;
+
     QComboBox* cbClipinf_;
     QPushButton* bReadCI_;
+    QLabel* lStreamname_;
+    QLabel* lStreamsize_;
+    QComboBox* cbApplitype_;
+    QCheckBox* cbisATCdelta_;
+    QLineEdit* ieRecRate_;
+    QLineEdit* iePackets_;
+    TextGridModel* atcDeltaModel_;
+    TextGridModel* fontModel_;
+    TextGridModel* sequenceModel_;
+    TextGridModel* stcModel_;
+    TextGridModel* programModel_;
+    TextGridModel* epMapModel_;
+    QTableView* sgATCdelta_;
+    QTableView* sgFontFiles_;
+    QTableView* sgSequence_;
+    QTableView* sgSTCseq_;
+    QTableView* sgCI_;
+    QTableView* sgEPmap_;
+    QWidget* pFontFiles_;
+    QWidget* pSTCseq_;
+    QLabel* lCIExtdat_;
+    QPushButton* bCIExtDat_;
+    QPushButton* bPlay_;
+    QPushButton* bSavePES_;
+    QPushButton* bLoadToMenu_;
 };
 
 }  // namespace navelo::ui

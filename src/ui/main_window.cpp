@@ -4,7 +4,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "clip/progress_text.h"
 #include "disc/folder_check.h"
 #include "core/save.h"
 #include "ui/bdmv_tab.h"
@@ -82,7 +88,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     pages_->addTab(bdmvTab_, "&BDMV");
     playlistTab_ = new PlaylistTab(*log_);
     pages_->addTab(playlistTab_, "&PLAYLIST");
-    clipinfTab_ = new ClipinfTab;
+    clipinfTab_ = new ClipinfTab(*log_);
     pages_->addTab(clipinfTab_, "&CLIPINF");
     pages_->addTab(buildMenuTab(), "&Menu");
     pages_->addTab(emptyPage("tsBDJO", "BD-J objects are not shown by this version yet."), "BD&JO");
@@ -128,12 +134,29 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
         if (static_cast<Tab>(pages_->currentIndex()) == Tab::Playlist) PageControlChange();
     };
     connect(playlistTab_, &PlaylistTab::playListRead, this, playListSave);
+    // A PlayList the user read is what the tab shows from then on.
+    connect(playlistTab_, &PlaylistTab::playListRead, this, [this] { playlistReadPending_ = false; });
     connect(playlistTab_, &PlaylistTab::selectionChanged, this, playListSave);
     connect(playlistTab_, &PlaylistTab::modelsEdited, this, playListSave);
     connect(playlistTab_, &PlaylistTab::clipRequested, this, [this](const QString& name) {
+        // The jump reads the clip it lands on; a name the list lacks shows nothing.
+        clipReadPending_ = false;
         showTab(Tab::Clipinf);
-        clipinfTab_->selectClip(name);
+        if (clipinfTab_->selectClip(name)) clipinfTab_->bReadCIClick();
     });
+    clipinfTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
+    clipinfTab_->setExtractionOptions(
+        [this] { return ExtractionOptions{optionsTab_->savePes(), optionsTab_->saveSup()}; },
+        [this] { return optionsTab_->workDir(); });
+    connect(clipinfTab_, &ClipinfTab::extractionRequested, this, &MainWindow::runExtraction);
+    connect(clipinfTab_, &ClipinfTab::playRequested, this, &MainWindow::playStream);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, &MainWindow::showExtractionProgress);
+    askStop_ = [this] {
+        return QMessageBox::question(this, "Navelo", "Are you sure to stop?", QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
     playlistTab_->setChapterOptions([this] { return optionsTab_->chapterFormat(); }, [this] { return optionsTab_->workDir(); });
     connect(bdmvTab_, &BdmvTab::playListRequested, this, &MainWindow::showPlayList);
     connect(bSave_, &QPushButton::clicked, this, &MainWindow::bSaveClick);
@@ -163,7 +186,10 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     setMinimumSize(913 - 16, 585 - 38);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    closing_ = true;
+    if (worker_.joinable()) worker_.join();
+}
 
 QWidget* MainWindow::emptyPage(const QString& name, const QString& note) {
     auto* page = new QWidget;
@@ -266,11 +292,15 @@ void MainWindow::bReadBDMVClick() {
     log_->setShowDelay(optionsTab_->showDelayMs());
     bdmvTab_->resetViews();
     playlistTab_->resetViews();
+    clipinfTab_->setDisc(nullptr);
     disc_ = loadDisc(bdmvTab_->folderText().toStdString(), *log_);
+    clipinfTab_->setDisc(&disc_);
     playlistTab_->setPlaylists(disc_.checkPassed ? disc_.playlists : std::vector<std::string>{});
     playlistTab_->setListEnabled(disc_.checkPassed && disc_.indexRead);
     clipinfTab_->setClips(disc_.checkPassed ? disc_.clips : std::vector<std::string>{});
     clipinfTab_->setListEnabled(disc_.checkPassed && disc_.indexRead);
+    playlistReadPending_ = disc_.checkPassed && disc_.indexRead && !disc_.playlists.empty();
+    clipReadPending_ = disc_.checkPassed && disc_.indexRead && !disc_.clips.empty();
     if (disc_.checkPassed) {
         executePanel_->setObjectCount(disc_.movieObjectRead ? static_cast<int>(disc_.movieObject.objects.mobjs.size()) : 0);
         bdmvTab_->showDisc(&disc_);
@@ -316,12 +346,25 @@ void MainWindow::bSaveClick() {
 void MainWindow::showPlayList(const QString& name, int playItemRow) {
     // A name the list does not hold shows nothing rather than another PlayList.
     if (!playlistTab_->selectPlaylist(name)) return;
+    playlistReadPending_ = false;
     playlistTab_->readSelected();
     showTab(Tab::Playlist);
     if (playItemRow >= 0) playlistTab_->selectPlayItemRow(playItemRow);
 }
 
+void MainWindow::readPendingSelection() {
+    const Tab tab = static_cast<Tab>(pages_->currentIndex());
+    if (tab == Tab::Playlist && playlistReadPending_) {
+        playlistReadPending_ = false;
+        playlistTab_->readSelected();
+    } else if (tab == Tab::Clipinf && clipReadPending_ && !clipinfTab_->hasClip()) {
+        clipReadPending_ = false;
+        clipinfTab_->bReadCIClick();
+    }
+}
+
 void MainWindow::PageControlChange() {
+    readPendingSelection();
     executePanel_->bStart()->setEnabled(false);
     bSave_->hide();
     bSave_->setEnabled(false);
@@ -359,6 +402,10 @@ void MainWindow::PageControlChange() {
         default:
             break;
     }
+    if (longOperation_) {
+        executePanel_->hide();
+        registerPanel_->hide();
+    }
 }
 
 void MainWindow::showTab(Tab tab) { pages_->setCurrentIndex(static_cast<int>(tab)); }
@@ -392,9 +439,97 @@ void MainWindow::traceStepAt(int row) {
 }
 
 void MainWindow::bCancelClick() {
-    if (!engine_.traceRunning()) return;
-    const auto* program = bdmvTab_->selectedCommands();
-    afterRun(engine_.cancelTrace(program ? *program : CommandList{}));
+    if (engine_.traceRunning()) {
+        const auto* program = bdmvTab_->selectedCommands();
+        afterRun(engine_.cancelTrace(program ? *program : CommandList{}));
+        return;
+    }
+    if (!longOperation_) return;
+    if (!confirmCancel_) {
+        cancelRequested_ = true;
+        return;
+    }
+    if (!askStop_ || !askStop_()) return;
+    cancelRequested_ = true;
+    log_->dlog0("");
+    log_->slog("Cancelled.", 1);
+}
+
+void MainWindow::PrBarOn() {
+    longOperation_ = true;
+    executePanel_->hide();
+    registerPanel_->hide();
+    progressBar_->setValue(0);
+    progressBar_->show();
+    cancelRequested_ = false;
+    bCancel_->setEnabled(true);
+}
+
+void MainWindow::PrBarOff() {
+    longOperation_ = false;
+    progressBar_->hide();
+    PageControlChange();
+    bCancel_->setEnabled(engine_.traceRunning());
+}
+
+void MainWindow::runExtraction(const ExtractionRequest& request) {
+    if (longOperation_) return;
+    cancelRequested_ = false;
+    confirmCancel_ = true;
+    PrBarOn();
+    clipinfTab_->setSaving(true);
+    extraction_ = std::make_unique<Extraction>(request);
+    if (!extraction_->begin(*log_)) {
+        extraction_.reset();
+        PrBarOff();
+        clipinfTab_->setSaving(false);
+        return;
+    }
+    progressDone_ = 0;
+    progressTotal_ = 0;
+    progressTimer_->start();
+    // The pass reads the stream on its own thread; the window keeps drawing
+    // and answers Cancel. Only counters cross between the two.
+    worker_ = std::thread([this] {
+        TsPassCallbacks callbacks;
+        callbacks.progress = [this](std::uint64_t done, std::uint64_t total) {
+            progressTotal_ = total;
+            progressDone_ = done;
+        };
+        callbacks.cancelRequested = [this] { return cancelRequested_.load() || closing_; };
+        extraction_->run(callbacks);
+        QMetaObject::invokeMethod(this, &MainWindow::extractionFinished, Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::showExtractionProgress() {
+    if (!extraction_) return;
+    const std::uint64_t done = progressDone_;
+    const std::uint64_t total = progressTotal_;
+    if (done == 0 || total == 0) return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                              extraction_->started());
+    if (!cancelRequested_) log_->slog(progressLine(done, total, elapsed), 1);
+    progressBar_->setValue(static_cast<int>(done * 100 / total));
+}
+
+void MainWindow::extractionFinished() {
+    if (worker_.joinable()) worker_.join();
+    progressTimer_->stop();
+    if (!extraction_) return;
+    const bool cancelled = cancelRequested_;
+    extraction_->finish(*log_);
+    extraction_.reset();
+    PrBarOff();
+    clipinfTab_->setSaving(false);
+    // A cancel keeps the "Cancelled." of the Cancel button in the status bar.
+    if (cancelled && confirmCancel_) log_->slog("Cancelled.", 1);
+}
+
+void MainWindow::playStream(const QString& path) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        log_->log("No program is set up to play " + path.toStdString() + ".");
+    }
 }
 
 void MainWindow::afterRun(const RunResult& result) {
@@ -421,7 +556,15 @@ void MainWindow::afterRun(const RunResult& result) {
 void MainWindow::regRead() {
     if (!settings_) return;
     const AppSettings s = AppSettings::load(*settings_);
-    if (s.width && s.height) resize(*s.width, *s.height);
+    if (s.width && s.height) {
+        resize(*s.width, *s.height);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The first run fills most of the screen, so that the grids show what they hold.
+        const QRect area = screen->availableGeometry();
+        const QSize size(std::max(minimumWidth(), area.width() * 9 / 10), std::max(minimumHeight(), area.height() * 9 / 10));
+        resize(size);
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
     if (s.top && s.left) move(*s.left, *s.top);
     if (s.windowState == 2) setWindowState(windowState() | Qt::WindowMaximized);
     bdmvTab_->folderField()->setText(s.bdmvDir);
@@ -457,6 +600,11 @@ void MainWindow::removeTemporaryFiles() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
+    if (worker_.joinable()) {
+        // The pass sees closing_ within a block and ends; its file is removed.
+        worker_.join();
+        extractionFinished();
+    }
     regWrite();
     disc_ = LoadedDisc{};
     removeTemporaryFiles();

@@ -3,8 +3,12 @@
 // the run's models. Widgets call the core; they hold no format logic.
 #include <QMainWindow>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
+#include "clip/stream_extraction.h"
 #include "disc/load_sequence.h"
 #include "core/log.h"
 #include "interpreter/engine.h"
@@ -16,6 +20,7 @@ class QPushButton;
 class QSettings;
 class QTabWidget;
 class QTextBrowser;
+class QTimer;
 
 namespace navelo::ui {
 
@@ -55,6 +60,11 @@ public:
     RegisterPanel* registerPanel() const { return registerPanel_; }
     PlayerRegisters& registers() { return regs_; }
     Engine& engine() { return engine_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    // True from PrBarOn to PrBarOff.
+    bool longOperationRunning() const { return longOperation_; }
+    // The "Are you sure to stop?" question; tests answer it themselves.
+    void setStopQuestion(std::function<bool()> ask) { askStop_ = std::move(ask); }
 
     // The start-up sequence; runs once when the window is first shown.
     void startUp();
@@ -65,6 +75,14 @@ public:
     void bStartClick();
     void bCancelClick();
     void resetRegisters();
+
+    // The long-operation display: the progress bar in place of the bottom
+    // panels, and Cancel enabled.
+    void PrBarOn();
+    void PrBarOff();
+    // Save PID: the pass runs on a worker thread while the window shows its
+    // progress; the log lines are written here, on the window's thread.
+    void runExtraction(const ExtractionRequest& request);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,6 +103,11 @@ private:
     // Shows where a run stopped: status, the next command in trace mode, the registers.
     void afterRun(const RunResult& result);
     void traceStepAt(int row);
+    void showExtractionProgress();
+    void extractionFinished();
+    void playStream(const QString& path);
+    // After a load, the PlayList and clip tabs read their selected entry when first shown.
+    void readPendingSelection();
 
     QStringList arguments_;
     std::unique_ptr<QSettings> settings_;
@@ -113,6 +136,19 @@ private:
     Engine engine_{regs_};
 
     LoadedDisc disc_;
+    bool playlistReadPending_ = false;
+    bool clipReadPending_ = false;
+
+    // The long operation under way.
+    bool longOperation_ = false;
+    bool confirmCancel_ = false;  // set by the first extraction, for the rest of the run
+    std::atomic<bool> cancelRequested_{false};
+    std::atomic<std::uint64_t> progressDone_{0};
+    std::atomic<std::uint64_t> progressTotal_{0};
+    std::unique_ptr<Extraction> extraction_;
+    std::thread worker_;
+    QTimer* progressTimer_ = nullptr;
+    std::function<bool()> askStop_;
 };
 
 }  // namespace navelo::ui

@@ -159,12 +159,14 @@ TEST(ClipCli, RealDiscClipsShowAndExtract) {
 TEST(ClipCli, RealStreamsMatchFfmpeg) {
     const auto root = corpusDir();
     if (root.empty()) GTEST_SKIP() << "corpus not present";
-    if (runCommand({"sh", "-c", "command -v ffmpeg"}).status != 0) GTEST_SKIP() << "ffmpeg not installed";
+    const auto which = runCommand({"/bin/sh", "-c", "command -v ffmpeg"});
+    if (which.status != 0) GTEST_SKIP() << "ffmpeg not installed";
+    const std::string ffmpeg = which.out.substr(0, which.out.find('\n'));
     const fs::path bdmv = root / "discs" / "bdj-sdk" / "BDMV";
     TempDir out;
     ASSERT_EQ(cli({"extract", bdmv.string(), "00000", "1011", "-o", out.path().string()}).status, 0);
     ASSERT_EQ(cli({"extract", bdmv.string(), "00000", "1100", "-o", out.path().string()}).status, 0);
-    const auto ff = runCommand({"ffmpeg", "-nostdin", "-v", "error", "-i", (bdmv / "STREAM" / "00000.m2ts").string(),
+    const auto ff = runCommand({ffmpeg, "-nostdin", "-v", "error", "-i", (bdmv / "STREAM" / "00000.m2ts").string(),
                                 "-map", "0:v", "-c", "copy", "-f", "h264", (out / "ref.h264").string(), "-map", "0:a",
                                 "-c", "copy", "-f", "ac3", (out / "ref.ac3").string()});
     ASSERT_EQ(ff.status, 0) << ff.err;

@@ -1,0 +1,233 @@
+// The CLIPINF tab driven as a user would: read a clip, save its streams,
+// cancel a long save, and arrive from the PlayList tab.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <filesystem>
+
+#include "ui/clipinf_tab.h"
+#include "ui/log_view.h"
+#include "ui/menu_display_options.h"
+#include "ui/main_window.h"
+#include "ui/options_tab.h"
+#include "ui/playlist_tab.h"
+#include "ui/status_panels.h"
+#include "support/test_paths.h"
+
+using namespace navelo;
+using namespace navelo::test;
+using navelo::ui::MainWindow;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSample = fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV";
+
+struct SampleWindow {
+    TempDir dir;
+    fs::path bdmv;
+    std::unique_ptr<MainWindow> w;
+
+    explicit SampleWindow(bool copy = false) {
+        bdmv = kSample;
+        if (copy) {
+            fs::copy(kSample, dir / "BDMV", fs::copy_options::recursive);
+            bdmv = dir / "BDMV";
+        }
+    }
+    void open() {
+        w = std::make_unique<MainWindow>(QStringList{QString::fromStdString(bdmv.string() + "/")},
+                                         std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()),
+                                                                     QSettings::IniFormat));
+        w->startUp();
+        w->optionsTab()->eWorkDir()->setText(QString::fromStdString((dir / "out").string()));
+    }
+    template <typename T>
+    T* find(const char* name) const {
+        T* widget = w->findChild<T*>(name);
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    QString cell(const char* grid, int row, int column) const {
+        auto* g = find<QTableView>(grid);
+        return g->model()->data(g->model()->index(row, column)).toString();
+    }
+    int rows(const char* grid) const { return find<QTableView>(grid)->model()->rowCount(); }
+    QString label(const char* name) const { return find<QLabel>(name)->text(); }
+    QStringList logLines() const {
+        QStringList out;
+        for (int i = 0; i < w->logView()->lineCount(); ++i) out << w->logView()->document()->findBlockByNumber(i).text();
+        return out;
+    }
+    void savePid(int row) {
+        auto* grid = find<QTableView>("sgCI");
+        grid->selectRow(row);
+        QTest::mouseClick(find<QPushButton>("bSavePES"), Qt::LeftButton);
+    }
+    bool waitForOperation() {
+        return QTest::qWaitFor([this] { return !w->longOperationRunning(); }, 30000);
+    }
+};
+
+TEST(ClipinfTab, ShowsTheClipWhenTheTabIsFirstShown) {
+    SampleWindow s;
+    s.open();
+    EXPECT_EQ(s.label("lStreamname"), "-");
+    s.w->showTab(ui::Tab::Clipinf);
+    EXPECT_TRUE(s.logLines().contains("Reading 00006.clpi"));
+    EXPECT_TRUE(s.logLines().contains("3 Program stream(s) found."));
+    EXPECT_EQ(s.label("lStreamname"), "00006.m2ts");
+    EXPECT_EQ(s.label("lStreamsize"), "466,368");
+    EXPECT_EQ(s.find<QComboBox>("cbApplitype")->currentText(), "Main TS for a Movie");
+    EXPECT_EQ(s.find<QLineEdit>("iePackets")->text(), "2429");
+    EXPECT_EQ(s.rows("sgCI"), 3);
+    EXPECT_EQ(s.cell("sgCI", 0, 1), "1011");
+    EXPECT_EQ(s.cell("sgCI", 1, 3), "Stereo, 48 kHz, eng");
+    EXPECT_EQ(s.cell("sgEPmap", 0, 4), "00004");
+    EXPECT_EQ(s.cell("sgSTCseq", 0, 3), "019BFCC0");
+    EXPECT_TRUE(s.find<QWidget>("pSTCseq")->isVisibleTo(s.w->clipinfTab()));
+    EXPECT_FALSE(s.find<QWidget>("pFontFiles")->isVisibleTo(s.w->clipinfTab()));
+    EXPECT_FALSE(s.find<QTableView>("sgATCdelta")->isEnabled());
+    EXPECT_EQ(s.label("lCIExtdat"), "no ExtensionData()");
+    EXPECT_TRUE(s.find<QPushButton>("bPlay")->isEnabled());
+    EXPECT_TRUE(s.find<QPushButton>("bSavePES")->isEnabled());
+    EXPECT_FALSE(s.find<QPushButton>("bLoadToMenu")->isEnabled());
+    // Save stays visible and disabled: clip information is never written.
+    EXPECT_TRUE(s.w->saveButton()->isVisibleTo(s.w.get()));
+    EXPECT_FALSE(s.w->saveButton()->isEnabled());
+
+    // Shown again, the tab keeps what it shows and reads nothing more.
+    const auto lines = s.logLines().size();
+    s.w->showTab(ui::Tab::Bdmv);
+    s.w->showTab(ui::Tab::Clipinf);
+    EXPECT_EQ(s.logLines().size(), lines);
+}
+
+TEST(ClipinfTab, SavePidWritesTheStreamWithProgressAndLog) {
+    SampleWindow s;
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    s.savePid(2);
+    // During the save the progress bar takes the place of the bottom panels.
+    if (s.w->longOperationRunning()) {
+        EXPECT_TRUE(s.w->progressBar()->isVisibleTo(s.w.get()));
+        EXPECT_TRUE(s.w->cancelButton()->isEnabled());
+        EXPECT_FALSE(s.find<QPushButton>("bSavePES")->isEnabled());
+    }
+    ASSERT_TRUE(s.waitForOperation());
+    const fs::path out = s.dir / "out" / "00006_PID1200_PG_eng.sup";
+    ASSERT_TRUE(fs::exists(out));
+    EXPECT_GT(fs::file_size(out), 100u);
+    const QStringList lines = s.logLines();
+    EXPECT_TRUE(lines.contains(QString::fromStdString("Saving " + out.string() + " ...")));
+    EXPECT_TRUE(lines.contains("8 source packets saved. (00:00:00)"));
+    EXPECT_FALSE(s.w->progressBar()->isVisibleTo(s.w.get()));
+    EXPECT_FALSE(s.w->cancelButton()->isEnabled());
+    EXPECT_TRUE(s.find<QPushButton>("bSavePES")->isEnabled());
+
+    // Save PES ticked: the raw PES form of the video.
+    s.w->optionsTab()->cbSavePES()->setChecked(true);
+    s.savePid(0);
+    ASSERT_TRUE(s.waitForOperation());
+    EXPECT_TRUE(fs::exists(s.dir / "out" / "00006_PID1011_AVC_1080p_23.976_16_9.PES.vis"));
+}
+
+TEST(ClipinfTab, CancelAsksAndRemovesThePartialFile) {
+    SampleWindow s(true);
+    // A stream long enough that the save is still running when Cancel is pressed.
+    const auto one = readFile(s.bdmv / "STREAM" / "00006.m2ts");
+    {
+        std::vector<std::uint8_t> big;
+        big.reserve(one.size() * 220);
+        for (int i = 0; i < 220; ++i) big.insert(big.end(), one.begin(), one.end());
+        writeFile(s.bdmv / "STREAM" / "00006.m2ts", big);
+    }
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    QStringList asked;
+    bool answer = false;
+    s.w->setStopQuestion([&] {
+        asked << "asked";
+        return answer;
+    });
+    s.savePid(1);
+    ASSERT_TRUE(s.w->longOperationRunning());
+    QTest::mouseClick(s.w->cancelButton(), Qt::LeftButton);  // No: the save goes on
+    answer = true;
+    QTest::mouseClick(s.w->cancelButton(), Qt::LeftButton);  // Yes: it stops
+    EXPECT_EQ(asked.size(), 2);
+    ASSERT_TRUE(s.waitForOperation());
+    const QStringList lines = s.logLines();
+    EXPECT_TRUE(lines.contains("Saving cancelled.")) << lines.join("\n").toStdString();
+    EXPECT_FALSE(fs::exists(s.dir / "out" / "00006_PID1100_LPCM_Stereo_48_kHz_eng.aus"));
+    EXPECT_EQ(s.w->statusPanels()->panelText(1), QString(" Cancelled."));
+}
+
+TEST(ClipinfTab, JumpFromThePlayListReadsTheClip) {
+    SampleWindow s;
+    s.open();
+    emit s.w->playlistTab()->clipRequested("00006");
+    EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Clipinf));
+    EXPECT_EQ(s.w->clipinfTab()->currentName(), "00006");
+    EXPECT_EQ(s.rows("sgCI"), 3);
+    // A clip the list lacks selects nothing and reads nothing.
+    emit s.w->playlistTab()->clipRequested("00001");
+    EXPECT_EQ(s.w->clipinfTab()->clipList()->currentIndex(), -1);
+}
+
+TEST(ClipinfTab, MissingStreamGreysTheLabelsAndDisablesTheActions) {
+    SampleWindow s(true);
+    fs::remove(s.bdmv / "STREAM" / "00006.m2ts");
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    EXPECT_EQ(s.label("lStreamname"), "00006.m2ts");
+    EXPECT_EQ(s.label("lStreamsize"), "missing file");
+    EXPECT_FALSE(s.find<QLabel>("lStreamsize")->isEnabled());
+    EXPECT_EQ(s.rows("sgCI"), 3);
+    for (const char* b : {"bPlay", "bSavePES", "bLoadToMenu"}) EXPECT_FALSE(s.find<QPushButton>(b)->isEnabled()) << b;
+}
+
+TEST(ClipinfTab, DamagedClipIsAnErrorAndKeepsTheViews) {
+    SampleWindow s(true);
+    fs::copy_file(s.bdmv / "CLIPINF" / "00006.clpi", s.bdmv / "CLIPINF" / "00007.clpi");
+    writeFile(s.bdmv / "CLIPINF" / "00007.clpi", {'H', 'D', 'M', 'V', '0', '4', '0', '0'});
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    ASSERT_EQ(s.rows("sgCI"), 3);
+    ASSERT_TRUE(s.w->clipinfTab()->selectClip("00007"));
+    QTest::mouseClick(s.find<QPushButton>("bReadCI"), Qt::LeftButton);
+    EXPECT_TRUE(s.logLines().contains("ERROR: Invalid format: 00007.clpi"));
+    EXPECT_TRUE(s.w->statusPanels()->errorLook());
+    EXPECT_EQ(s.rows("sgCI"), 3);
+    EXPECT_EQ(s.label("lStreamsize"), "missing file");
+}
+
+TEST(ClipinfTab, FirstRunFillsMostOfTheScreen) {
+    SampleWindow s;
+    s.open();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(s.w->width(), std::min(s.w->minimumWidth(), area.width() * 9 / 10));
+    EXPECT_GE(s.w->height(), area.height() * 8 / 10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
