@@ -173,7 +173,7 @@ TEST(ClipinfTab, CancelAsksAndRemovesThePartialFile) {
     const QStringList lines = s.logLines();
     EXPECT_TRUE(lines.contains("Saving cancelled.")) << lines.join("\n").toStdString();
     EXPECT_FALSE(fs::exists(s.dir / "out" / "00006_PID1100_LPCM_Stereo_48_kHz_eng.aus"));
-    EXPECT_EQ(s.w->statusPanels()->panelText(1), QString(" Cancelled."));
+    EXPECT_EQ(s.w->statusPanels()->panelText(1), QString(" Cancelled. "));
 }
 
 TEST(ClipinfTab, JumpFromThePlayListReadsTheClip) {
