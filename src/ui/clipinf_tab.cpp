@@ -31,7 +31,8 @@ QLineEdit* numberField(const char* name, QWidget* parent) {
     field->setObjectName(name);
     field->setReadOnly(true);
     field->setAlignment(Qt::AlignRight);
-    field->setMaximumWidth(110);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
+    field->setMaximumWidth(140);
     return field;
 }
 
@@ -65,7 +66,11 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     cbApplitype_ = makeCombo("cbApplitype", "Application type of the clip");
     for (auto item : applicationTypeItems()) cbApplitype_->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
     cbApplitype_->setCurrentIndex(-1);
-    cbApplitype_->setEnabled(false);
+    // Clip information is only shown: a pick in the list falls back to the clip's type.
+    connect(cbApplitype_, &QComboBox::activated, this, [this] {
+        if (clip_) selectIndex(cbApplitype_, clip_->ClipInfo.application_type);
+        else cbApplitype_->setCurrentIndex(-1);
+    });
     top->addWidget(cbApplitype_);
     cbisATCdelta_ = new QCheckBox("ATCd");
     cbisATCdelta_->setObjectName("cbisATCdelta");
@@ -254,6 +259,7 @@ void ClipinfTab::bReadCIClick() {
         sgCI_->setEnabled(true);
         bPlay_->setEnabled(streamUsable_);
         bSavePES_->setEnabled(streamUsable_ && !saving_);
+        if (!read->truncated) log_.slogR();
     }
     bLoadToMenu_->setEnabled(false);
     cbClipinf_->setFocus();

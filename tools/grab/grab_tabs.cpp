@@ -17,9 +17,9 @@ int main(int argc, char** argv) {
     QDir().mkpath(out);
     auto settings = std::make_unique<QSettings>(out + "/grab-settings.ini", QSettings::IniFormat);
     navelo::ui::MainWindow window(args.mid(1, 1), std::move(settings));
-    window.resize(qEnvironmentVariableIntValue("GRAB_W") ? qEnvironmentVariableIntValue("GRAB_W") : 1200, qEnvironmentVariableIntValue("GRAB_H") ? qEnvironmentVariableIntValue("GRAB_H") : 760);
     window.show();
     window.startUp();
+    window.resize(qEnvironmentVariableIntValue("GRAB_W") ? qEnvironmentVariableIntValue("GRAB_W") : 1200, qEnvironmentVariableIntValue("GRAB_H") ? qEnvironmentVariableIntValue("GRAB_H") : 760);
     if (args.size() > 2) window.playlistTab()->selectPlaylist(args[2]);
     window.playlistTab()->readSelected();
     for (int i = 0; i < window.pages()->count(); ++i) {
