@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
     showMpls->add_option("DIR", dir, "BDMV folder")->required();
     showMpls->add_option("NAME", playlistName, "PlayList name without extension, e.g. 00001")->required();
 
+    auto* showSound = show->add_subcommand("sound", "Sound entries of AUXDATA/sound.bdmv");
+    showSound->add_option("DIR", dir, "BDMV folder")->required();
+
     std::vector<std::string> files;
     std::string outDir;
     auto* resave = app.add_subcommand("resave", "Read and write files unchanged, comparing the bytes");
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     exportProgram->add_flag("--binary", exportBinary, "Write the raw 12-byte commands instead of the text list");
 
     const auto chapters = addChapterVerbs(app);
+    const auto sound = addSoundVerbs(app);
 
     try {
         app.parse(argc, argv);
@@ -72,9 +76,11 @@ int main(int argc, char** argv) {
     if (showIndex->parsed()) return runShowIndex(dir, options);
     if (showMobj->parsed()) return runShowMobj(dir, options);
     if (showMpls->parsed()) return runShowMpls(dir, playlistName, options);
+    if (showSound->parsed()) return runShowSound(dir, options);
     if (resave->parsed()) return runResave(files, outDir, options);
     if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
     if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);
     if (const auto status = chapters()) return *status;
+    if (const auto status = sound()) return *status;
     return 2;
 }

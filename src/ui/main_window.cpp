@@ -28,7 +28,9 @@
 #include "ui/menu_display_options.h"
 #include "ui/options_tab.h"
 #include "ui/playlist_tab.h"
+#include "ui/sound_view.h"
 #include "ui/status_panels.h"
+#include "ui/wave_player.h"
 
 namespace navelo::ui {
 
@@ -119,6 +121,9 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     v->addLayout(bottom);
     setCentralWidget(central);
 
+    wavePlayer_ = std::make_unique<WavePlayer>();
+    bdmvTab_->soundView()->setPlayer(wavePlayer_.get());
+    bdmvTab_->soundView()->setWorkDir([this] { return optionsTab_->workDir(); });
     bdmvTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
     connect(bdmvTab_, &BdmvTab::readRequested, this, &MainWindow::bReadBDMVClick);
     playlistTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
@@ -304,6 +309,7 @@ void MainWindow::bSaveClick() {
         case Tab::Bdmv:
             indexsave();
             mobjsave();
+            bdmvTab_->soundView()->soundsave(optionsTab_->saveOptions(), bdmvTab_->folderText().toStdString());
             break;
         case Tab::Playlist:
             playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString()));
@@ -457,6 +463,7 @@ void MainWindow::removeTemporaryFiles() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     closing_ = true;
+    wavePlayer_->Stop();
     regWrite();
     disc_ = LoadedDisc{};
     removeTemporaryFiles();

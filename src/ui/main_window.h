@@ -29,6 +29,7 @@ class MenuDisplayOptions;
 class OptionsTab;
 class PlaylistTab;
 class StatusPanels;
+class WavePlayer;
 
 enum class Tab { Bdmv = 0, Playlist, Clipinf, Menu, Bdjo, Options, Status, About };
 
@@ -55,6 +56,8 @@ public:
     RegisterPanel* registerPanel() const { return registerPanel_; }
     PlayerRegisters& registers() { return regs_; }
     Engine& engine() { return engine_; }
+    // The one wave player of the run: sound entries and button sounds (plWav).
+    WavePlayer& wavePlayer() { return *wavePlayer_; }
 
     // The start-up sequence; runs once when the window is first shown.
     void startUp();
@@ -108,6 +111,8 @@ private:
     ExecutePanel* executePanel_;
     RegisterPanel* registerPanel_;
     bool closing_ = false;
+
+    std::unique_ptr<WavePlayer> wavePlayer_;
 
     PlayerRegisters regs_;
     Engine engine_{regs_};
