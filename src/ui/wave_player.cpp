@@ -47,6 +47,23 @@ std::optional<QAudioFormat> audioFormat(const WavLayout& w) {
     return f;
 }
 
+// The output device, asked for the first time. On a machine without a sound
+// server Qt's audio backend says so on stderr; there that is no news, since
+// playing then simply does nothing, so the line is kept out of the way.
+QtMessageHandler previousHandler = nullptr;
+
+void quietAboutMissingAudio(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith("PulseAudioService:")) return;
+    if (previousHandler) previousHandler(type, context, message);
+}
+
+QAudioDevice defaultOutput() {
+    previousHandler = qInstallMessageHandler(quietAboutMissingAudio);
+    QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    qInstallMessageHandler(previousHandler);
+    return device;
+}
+
 }  // namespace
 
 WavePlayer::WavePlayer(QObject* parent) : QObject(parent) {}
@@ -69,7 +86,7 @@ bool WavePlayer::Play() {
     if (!layout) return fail();
     const auto format = audioFormat(*layout);
     if (!format) return fail();
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice output = defaultOutput();
     if (output.isNull() || !output.isFormatSupported(*format)) return fail();
 
     PcmFeed feed(stream_, *layout);
