@@ -6,30 +6,44 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 #include "sound/pcm_feed.h"
 #include "sound/wav_file.h"
 
 namespace navelo::ui {
 
-// The sink pulls its samples from here, on the window's thread.
+// The sink pulls its samples from here, on the window's thread. The sink
+// takes the last samples well before they are heard; `exhausted` says when.
 class FeedDevice : public QIODevice {
 public:
-    FeedDevice(PcmFeed feed, QObject* parent) : QIODevice(parent), feed_(std::move(feed)) {}
+    FeedDevice(PcmFeed feed, std::function<void()> exhausted, QObject* parent)
+        : QIODevice(parent), feed_(std::move(feed)), exhausted_(std::move(exhausted)) {}
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return feed_.finished() ? 0 : 1 << 20; }
     bool atEnd() const override { return feed_.finished(); }
-    bool finished() const { return feed_.finished(); }
+    std::uint64_t handedOut() const { return handedOut_; }
 
 protected:
     qint64 readData(char* data, qint64 max) override {
         if (max <= 0) return 0;
-        return static_cast<qint64>(feed_.read(reinterpret_cast<std::uint8_t*>(data), static_cast<std::size_t>(max)));
+        const std::size_t n = feed_.read(reinterpret_cast<std::uint8_t*>(data), static_cast<std::size_t>(max));
+        handedOut_ += n;
+        if (feed_.finished() && exhausted_) {
+            // Told once, after the device's call has returned.
+            QTimer::singleShot(0, parent(), std::exchange(exhausted_, {}));
+        }
+        return static_cast<qint64>(n);
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     PcmFeed feed_;
+    std::function<void()> exhausted_;
+    std::uint64_t handedOut_ = 0;
 };
 
 namespace {
@@ -66,7 +80,13 @@ QAudioDevice defaultOutput() {
 
 }  // namespace
 
-WavePlayer::WavePlayer(QObject* parent) : QObject(parent) {}
+// What the output may still hold after the expected end: its own latency.
+constexpr qint64 kOutputLatencyMs = 150;
+
+WavePlayer::WavePlayer(QObject* parent) : QObject(parent) {
+    drainTimer_.setSingleShot(true);
+    connect(&drainTimer_, &QTimer::timeout, this, &WavePlayer::drained);
+}
 
 WavePlayer::~WavePlayer() { Stop(); }
 
@@ -93,9 +113,14 @@ bool WavePlayer::Play() {
     feed.setLooping(looping_);
     feed.start(repeatCount_);
     sink_ = new QAudioSink(output, *format, this);
-    feed_ = new FeedDevice(std::move(feed), sink_);
+    feed_ = new FeedDevice(std::move(feed), [this] { feedExhausted(); }, sink_);
     feed_->open(QIODevice::ReadOnly);
     connect(sink_, &QAudioSink::stateChanged, this, &WavePlayer::sinkStateChanged);
+    bytesPerSecond_ = std::max<std::uint64_t>(std::uint64_t{layout->sampleRate} * layout->blockAlign, 1);
+    exhausted_ = false;
+    pausedSince_ = -1;
+    pausedTotal_ = 0;
+    clock_.start();
     state_ = State::Playing;
     sink_->start(feed_);
     if (sink_ && sink_->error() != QAudio::NoError) return fail();
@@ -103,17 +128,37 @@ bool WavePlayer::Play() {
 }
 
 void WavePlayer::sinkStateChanged(QAudio::State s) {
+    // A device that fails on its own ends the sound; that is no natural end.
     if (!sink_ || state_ == State::Stopped) return;
-    // Idle after the last pass: everything queued has been played.
-    const bool ended = s == QAudio::IdleState && feed_->finished();
-    const bool broken = s == QAudio::StoppedState && sink_->error() != QAudio::NoError;
-    if (!ended && !broken) return;
+    if (s == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+        state_ = State::Stopped;
+        closeSink();
+    }
+}
+
+void WavePlayer::feedExhausted() {
+    if (!sink_ || !feed_) return;
+    exhausted_ = true;
+    if (state_ != State::Playing) return;  // a paused sound waits from its resumption on
+    // Whichever is later: the end of the sound by the clock, or the end of
+    // what the device still buffers (it may have asked for the samples late).
+    const qint64 heard = clock_.elapsed() - pausedTotal_;
+    const auto total = static_cast<qint64>(feed_->handedOut() * 1000 / bytesPerSecond_);
+    const auto buffered = static_cast<qint64>(std::max<qint64>(sink_->bufferSize() - sink_->bytesFree(), 0) * 1000 /
+                                              static_cast<qint64>(bytesPerSecond_));
+    drainTimer_.start(static_cast<int>(std::max<qint64>(total - heard, buffered) + kOutputLatencyMs));
+}
+
+void WavePlayer::drained() {
+    if (state_ != State::Playing) return;
     state_ = State::Stopped;
     closeSink();
-    if (ended && onStop_) onStop_();
+    if (onStop_) onStop_();
 }
 
 void WavePlayer::closeSink() {
+    drainTimer_.stop();
+    exhausted_ = false;
     if (!sink_) return;
     QAudioSink* sink = sink_;
     sink_ = nullptr;
@@ -141,10 +186,15 @@ bool WavePlayer::Pause() {
     if (state_ == State::Stopped || !sink_) return false;
     if (state_ == State::Playing) {
         state_ = State::Paused;
+        pausedSince_ = clock_.elapsed();
+        drainTimer_.stop();
         sink_->suspend();
     } else {
         state_ = State::Playing;
+        pausedTotal_ += clock_.elapsed() - pausedSince_;
+        pausedSince_ = -1;
         sink_->resume();
+        if (exhausted_) feedExhausted();
     }
     return sink_->error() == QAudio::NoError;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Plays a WAV image from memory on the default audio output (Qt Multimedia,
 // pull mode). Play, repeat, loop, pause and stop; a sound that ends by itself
-// closes the device once the output has played everything queued and then
-// runs the on-stop callback. Without an audio device Play quietly returns false.
+// keeps the device until the output has had the time to play everything
+// queued, then closes it and runs the on-stop callback. Without an audio
+// device Play quietly returns false.
 #include <QAudio>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +58,9 @@ public:
 private:
     bool fail();
     void sinkStateChanged(QAudio::State state);
+    // The last sample has gone to the device: wait for it to be heard.
+    void feedExhausted();
+    void drained();
     void closeSink();
 
     std::vector<std::uint8_t> stream_;
@@ -65,6 +71,12 @@ private:
     std::function<void()> onStop_;
     QAudioSink* sink_ = nullptr;
     class FeedDevice* feed_ = nullptr;  // owned by sink_
+    std::uint64_t bytesPerSecond_ = 0;
+    QElapsedTimer clock_;        // since Play
+    qint64 pausedSince_ = -1;    // clock time of the pause, -1 while not paused
+    qint64 pausedTotal_ = 0;     // time spent paused
+    bool exhausted_ = false;
+    QTimer drainTimer_;
 };
 
 // Plays entry `entry` of the sound file once, ending whatever sound is still
