@@ -218,6 +218,31 @@ TEST(SoundView, PlayingNeverBlocksTheWindow) {
     EXPECT_FALSE(ui::plWav(player, disc.w->disc().sound, 99));
 }
 
+TEST(SoundView, RealDiscsShowPlayAndSaveTheirSoundsUnchanged) {
+    NAVELO_REQUIRE_CORPUS();
+    for (const char* name : {"chaptertool-conan-bride-disc1", "chaptertool-conan-zero"}) {
+        TempDir dir;
+        fs::copy(corpusDir() / "discs" / name, dir / name, fs::copy_options::recursive);
+        // The shared files may come without write bits; the copy must be writable.
+        for (const auto& e : fs::recursive_directory_iterator(dir / name)) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        const std::string folder = (dir / name / "BDMV").string() + "/";
+        const fs::path sound = fs::path(folder) / "AUXDATA" / "sound.bdmv";
+        const auto original = readFile(sound);
+        MainWindow w({QString::fromStdString(folder)},
+                     std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()), QSettings::IniFormat));
+        w.startUp();
+        auto* grid = w.findChild<QTableView*>("sgSounds");
+        ASSERT_EQ(grid->model()->rowCount(), 1) << name;
+        EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1)).toString(), "Stereo") << name;
+        QTest::mouseClick(w.findChild<QPushButton*>("bbSoundPlay"), Qt::LeftButton);
+        w.wavePlayer().Stop();
+        QTest::mouseClick(w.saveButton(), Qt::LeftButton);
+        EXPECT_EQ(readFile(sound), original) << name;
+        EXPECT_EQ(readFile(sound.string() + ".backup"), original) << name;
+        EXPECT_FALSE(fs::exists(fs::path(folder) / "BACKUP" / "sound.bdmv")) << name;
+    }
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
