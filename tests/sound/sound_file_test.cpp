@@ -16,7 +16,7 @@ using namespace navelo::test;
 
 namespace {
 
-struct EntrySpec {
+struct EntryFields {
     std::uint8_t format = 0x31;  // stereo, 48 kHz
     std::uint8_t bits = 0x40;    // 16 bits
     std::uint32_t start = 0;
@@ -27,7 +27,7 @@ struct EntrySpec {
 // bytes), `gap` bytes, then `area` as the sound data, then `extension`.
 struct SoundBytes {
     std::string version = "0200";
-    std::vector<EntrySpec> entries;
+    std::vector<EntryFields> entries;
     std::vector<std::uint8_t> reserved = std::vector<std::uint8_t>(24, 0);
     std::uint8_t indexReserved = 0;
     std::size_t tail = 0, gap = 0;
@@ -146,8 +146,8 @@ TEST(SoundFile, UnchangedFilesAreWrittenBackByteForByte) {
         s.area = {0xEE, 0xEE};
         cases.emplace_back("empty", s);
     }
-    for (const auto& [name, spec] : cases) {
-        const auto bytes = spec.build();
+    for (const auto& [name, fields] : cases) {
+        const auto bytes = fields.build();
         auto r = read(bytes);
         ASSERT_TRUE(r.ok()) << name << ": " << r.error().describe();
         EXPECT_FALSE(r->truncated) << name;
