@@ -5,6 +5,7 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QMediaDevices>
 #include <QTimer>
 
@@ -61,20 +62,15 @@ std::optional<QAudioFormat> audioFormat(const WavLayout& w) {
     return f;
 }
 
-// The output device, asked for the first time. On a machine without a sound
-// server Qt's audio backend says so on stderr; there that is no news, since
-// playing then simply does nothing, so the line is kept out of the way.
-QtMessageHandler previousHandler = nullptr;
-
-void quietAboutMissingAudio(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith("PulseAudioService:")) return;
-    if (previousHandler) previousHandler(type, context, message);
-}
-
+// The output device. On a machine without a sound server Qt's audio backend
+// says so on stderr when first asked; there that is no news, since playing
+// then simply does nothing, so its general warnings are held back meanwhile.
 QAudioDevice defaultOutput() {
-    previousHandler = qInstallMessageHandler(quietAboutMissingAudio);
+    QLoggingCategory* general = QLoggingCategory::defaultCategory();
+    const bool warnings = general->isWarningEnabled();
+    general->setEnabled(QtWarningMsg, false);
     QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    qInstallMessageHandler(previousHandler);
+    general->setEnabled(QtWarningMsg, warnings);
     return device;
 }
 
