@@ -147,6 +147,17 @@ TEST(SoundCli, ExportImportAndSave) {
     EXPECT_EQ(bad.err, "ERROR: Wave format error! (Mandatory 48 kHz, 16 bit, PCM)\n");
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(cli({"sound", "import", folder, "3", (dir / "tone.wav").string()}).status, 1);
+
+    // A data chunk that announces more than the file holds: what is there is taken, and the log says so.
+    auto cut = monoWav({1, 0, 2, 0, 3, 0});
+    cut[40] = 0xF0;
+    cut[41] = 0xFF;
+    writeFile(dir / "cut.wav", cut);
+    const auto taken = cli({"sound", "import", folder, "0", (dir / "cut.wav").string()});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(taken.out.substr(0, taken.out.find('#')),
+              "cut.wav: its data chunk announces 65,520 bytes, the file holds 6; those are taken\n"
+              "Sound entry 001 inserted from cut.wav: mono, 6 bytes\n");
 }
 
 TEST(SoundCli, RealSoundFilesResaveIdentically) {
