@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     extract->add_flag("--pes", extractOptions.pes, "Save the raw PES stream instead of the elementary stream");
     extract->add_flag("--no-sup", extractOptions.noSup, "Save a PG stream without SUP headers");
     extract->add_flag("--json", options.json, "Accepted for symmetry; extraction prints log lines");
+    auto* showSound = show->add_subcommand("sound", "Sound entries of AUXDATA/sound.bdmv");
+    showSound->add_option("DIR", dir, "BDMV folder")->required();
 
     std::vector<std::string> files;
     std::string outDir;
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     exportProgram->add_flag("--binary", exportBinary, "Write the raw 12-byte commands instead of the text list");
 
     const auto chapters = addChapterVerbs(app);
+    const auto sound = addSoundVerbs(app);
 
     try {
         app.parse(argc, argv);
@@ -91,9 +94,11 @@ int main(int argc, char** argv) {
     if (showMpls->parsed()) return runShowMpls(dir, playlistName, options);
     if (showClpi->parsed()) return runShowClpi(dir, clipName, options);
     if (extract->parsed()) return runExtract(dir, clipName, pidText, extractOptions);
+    if (showSound->parsed()) return runShowSound(dir, options);
     if (resave->parsed()) return runResave(files, outDir, options);
     if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
     if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);
     if (const auto status = chapters()) return *status;
+    if (const auto status = sound()) return *status;
     return 2;
 }

@@ -10,6 +10,7 @@
 #include "navigation/index_file.h"
 #include "navigation/movie_object.h"
 #include "playlist/playlist_file.h"
+#include "sound/sound_file.h"
 
 namespace navelo::cli {
 namespace fs = std::filesystem;
@@ -34,6 +35,12 @@ Expected<std::vector<std::uint8_t>> rewrite(FieldReader& in) {
         if (!read) return read.error();
         if (read->truncated) return *read->truncated;
         return writeMovieObject(read->model);
+    }
+    if (name == kSoundFileName) {
+        auto read = readSound(in);
+        if (!read) return read.error();
+        if (read->truncated) return *read->truncated;
+        return writeSound(read->model);
     }
     if (fs::path(name).extension() == ".mpls") {
         auto read = readPlayList(in);

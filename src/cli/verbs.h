@@ -53,6 +53,15 @@ struct ExtractOptions {
 };
 // "Save PID" on the ProgramInfo row of PID (hexadecimal, "1011" or "0x1011").
 int runExtract(const std::string& dir, const std::string& clip, const std::string& pid, const ExtractOptions& extract);
+// DIR/AUXDATA/sound.bdmv: the sound grid and its ExtensionData() caption.
+int runShowSound(const std::string& dir, const CommonOptions& options);
+// Writes the WAV image of sound entry `entry` to outFile.
+int runSoundExport(const std::string& dir, std::size_t entry, const std::string& outFile);
+// Inserts wavFile as entry after + 1 (-1: first), prints the log lines and the
+// sound grid; with `save` writes sound.bdmv back (with a backup).
+int runSoundImport(const std::string& dir, int after, const std::string& wavFile, bool save);
+// Registers `sound export` and `sound import`, as addChapterVerbs does.
+std::function<std::optional<int>()> addSoundVerbs(CLI::App& app);
 
 // Prints an error line on stderr, as the log would show it.
 void printError(const std::string& message);

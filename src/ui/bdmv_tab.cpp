@@ -22,6 +22,7 @@
 #include "navigation/navigation_rows.h"
 #include "ui/command_delegate.h"
 #include "ui/grid_models.h"
+#include "ui/sound_view.h"
 #include "ui/widgets.h"
 
 namespace navelo::ui {
@@ -138,7 +139,7 @@ QGroupBox* BdmvTab::buildIndexGroup() {
     titles_ = new TextGridModel(kTitleGridHeader, this);
     sgTitles_ = makeGrid("sgTitles", "Titles", titles_);
     sgTitles_->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    v->addWidget(sgTitles_, 1);
+    v->addWidget(sgTitles_, 2);
 
     auto* editors = new QHBoxLayout;
     cbTitleNo_ = makeCombo("cbTitleNo", "Title number");
@@ -158,10 +159,9 @@ QGroupBox* BdmvTab::buildIndexGroup() {
     editors->addStretch(1);
     v->addLayout(editors);
 
-    gbSound_ = new QGroupBox("sound.bdmv");
-    gbSound_->setObjectName("gbSound");
-    gbSound_->hide();
-    v->addWidget(gbSound_);
+    // Below the titles, sharing their height when the disc has a sound file.
+    gbSound_ = new SoundView(log_);
+    v->addWidget(gbSound_, 1);
 
     auto* labels = new QHBoxLayout;
     lTitlenum_ = new QLabel;
@@ -257,12 +257,14 @@ void BdmvTab::resetViews() {
     for (QTableView* g : {sgTitles_, sgObject_, sgCommands_}) setGridEnabled(g, false);
     bEditIndexExtDat_->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{bbObins_, bbObdel_, bbTiins_, bbTidel_, bbSaveCommands_}) w->setEnabled(false);
+    gbSound_->reset();
     disc_ = nullptr;
     showCommandInEditor();
 }
 
 void BdmvTab::showDisc(LoadedDisc* disc) {
     disc_ = disc;
+    gbSound_->showSound(disc);
     if (!disc || !disc->checkPassed) return;
 
     // MovieObject.bdmv

@@ -23,6 +23,7 @@ namespace navelo::ui {
 
 class TextGridModel;
 class CommandGridModel;
+class SoundView;
 
 class BdmvTab : public QWidget {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     explicit BdmvTab(Log& log, QWidget* parent = nullptr);
 
     QLineEdit* folderField() const { return eBDMVdir_; }
+    SoundView* soundView() const { return gbSound_; }
     QString folderText() const;
     // "Auto Read" decides whether choosing a folder also loads it.
     void setAutoRead(std::function<bool()> autoRead) { autoRead_ = std::move(autoRead); }
@@ -140,7 +142,7 @@ private:
     QLabel* lIndexExtDat_;
     QPushButton* bEditIndexExtDat_;
     QLabel* lTitlenum_;
-    QGroupBox* gbSound_;
+    SoundView* gbSound_;
 
     QSplitter* objectSplitter_;
     QWidget* pObjects_;

@@ -34,7 +34,9 @@
 #include "ui/menu_display_options.h"
 #include "ui/options_tab.h"
 #include "ui/playlist_tab.h"
+#include "ui/sound_view.h"
 #include "ui/status_panels.h"
+#include "ui/wave_player.h"
 
 namespace navelo::ui {
 
@@ -125,6 +127,9 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     v->addLayout(bottom);
     setCentralWidget(central);
 
+    wavePlayer_ = std::make_unique<WavePlayer>();
+    bdmvTab_->soundView()->setPlayer(wavePlayer_.get());
+    bdmvTab_->soundView()->setWorkDir([this] { return optionsTab_->workDir(); });
     bdmvTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
     connect(bdmvTab_, &BdmvTab::readRequested, this, &MainWindow::bReadBDMVClick);
     playlistTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
@@ -334,6 +339,7 @@ void MainWindow::bSaveClick() {
         case Tab::Bdmv:
             indexsave();
             mobjsave();
+            bdmvTab_->soundView()->soundsave(optionsTab_->saveOptions(), bdmvTab_->folderText().toStdString());
             break;
         case Tab::Playlist:
             playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString()));
@@ -605,6 +611,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         worker_.join();
         extractionFinished();
     }
+    wavePlayer_->Stop();
     regWrite();
     disc_ = LoadedDisc{};
     removeTemporaryFiles();

@@ -34,6 +34,7 @@ class MenuDisplayOptions;
 class OptionsTab;
 class PlaylistTab;
 class StatusPanels;
+class WavePlayer;
 
 enum class Tab { Bdmv = 0, Playlist, Clipinf, Menu, Bdjo, Options, Status, About };
 
@@ -65,6 +66,8 @@ public:
     bool longOperationRunning() const { return longOperation_; }
     // The "Are you sure to stop?" question; tests answer it themselves.
     void setStopQuestion(std::function<bool()> ask) { askStop_ = std::move(ask); }
+    // The one wave player of the run: sound entries and button sounds (plWav).
+    WavePlayer& wavePlayer() { return *wavePlayer_; }
 
     // The start-up sequence; runs once when the window is first shown.
     void startUp();
@@ -131,6 +134,8 @@ private:
     ExecutePanel* executePanel_;
     RegisterPanel* registerPanel_;
     bool closing_ = false;
+
+    std::unique_ptr<WavePlayer> wavePlayer_;
 
     PlayerRegisters regs_;
     Engine engine_{regs_};

@@ -18,6 +18,7 @@
 #include "navigation/navigation_rows.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_rows.h"
+#include "sound/sound_rows.h"
 #include "support/recording_sink.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -89,8 +90,8 @@ TEST(SampleDisc, CommittedSampleIsWhatTheGeneratorWrites) {
     ASSERT_EQ(madeNames, committedNames);
     for (const auto& [name, bytes] : made) EXPECT_TRUE(bytes == committed.at(name)) << name << " differs";
 
-    // No sound file and no AUXDATA folder yet; the backups are true copies.
-    EXPECT_FALSE(made.contains("BDMV/AUXDATA/"));
+    // The sound file is the only thing in AUXDATA; the backups are true copies.
+    EXPECT_TRUE(made.contains("BDMV/AUXDATA/sound.bdmv"));
     EXPECT_EQ(made.at("BDMV/BACKUP/index.bdmv"), made.at("BDMV/index.bdmv"));
     EXPECT_EQ(made.at("BDMV/BACKUP/MovieObject.bdmv"), made.at("BDMV/MovieObject.bdmv"));
     EXPECT_TRUE(made.contains("BDMV/STREAM/00006.m2ts"));
@@ -123,7 +124,17 @@ TEST(SampleDisc, LoadsWithoutErrorsAndConsistentLengths) {
     ASSERT_EQ(d.streams.size(), 1u);
     EXPECT_EQ(d.streams[0].file_name, "00006.m2ts");
     EXPECT_GT(d.streams[0].file_size, 100'000u);
-    EXPECT_FALSE(d.soundPresent);
+    // Two short sounds, one mono and one stereo, laid out as the writer lays them out.
+    ASSERT_TRUE(d.soundRead);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), " Found 2 sound entries"), lines.end());
+    const auto sounds = soundGrid(d.sound).rows;
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0][1], "Mono");
+    EXPECT_EQ(sounds[1][1], "Stereo");
+    TSND laidOut = d.sound;
+    layOutSound(laidOut);
+    EXPECT_EQ(laidOut, d.sound);
+    EXPECT_LE(readFile(kSample / "BDMV/AUXDATA/sound.bdmv").size(), 64u * 1024);
     EXPECT_EQ(d.bdjoFiles, (std::vector<std::string>{"00000", "00001"}));
 
     // Movie objects: 8, one of them empty, with varied flags.

@@ -21,6 +21,7 @@
 #include "playlist/playlist_file.h"
 #include "sample_clip.h"
 #include "sample_playlists.h"
+#include "sample_sound.h"
 
 namespace fs = std::filesystem;
 using navelo::NavigationCommand;
@@ -318,6 +319,25 @@ bool writePlayList(const fs::path& folder, const navelo::sample::SamplePlayList&
     return write(folder / file, *bytes);
 }
 
+// Writes AUXDATA/sound.bdmv with the sound writer; like a PlayList it must read back as its model.
+bool writeSoundFile(const fs::path& folder) {
+    const navelo::TSND model = navelo::sample::sampleSound();
+    const auto bytes = navelo::writeSound(model);
+    if (!bytes) {
+        std::fprintf(stderr, "navelo-make-sample: %s\n", bytes.error().describe().c_str());
+        return false;
+    }
+    navelo::FieldReader in(navelo::kSoundFileName, *bytes);
+    const auto read = navelo::readSound(in);
+    if (!read || read->truncated || !(read->model == model)) {
+        std::fprintf(stderr, "navelo-make-sample: %s does not read back as it was written\n", navelo::kSoundFileName);
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return write(folder / navelo::kSoundFileName, *bytes);
+}
+
 bool makeDisc(const fs::path& bdmv) {
     std::error_code ec;
     for (const char* folder : {"PLAYLIST", "CLIPINF", "STREAM", "BACKUP", "BDJO"}) {
@@ -342,6 +362,8 @@ bool makeDisc(const fs::path& bdmv) {
     for (const fs::path& folder : {bdmv, bdmv / "BACKUP"}) {
         if (!write(folder / navelo::kIndexFileName, index) || !write(folder / navelo::kMovieObjectFileName, movieObjects)) return false;
     }
+
+    if (!writeSoundFile(bdmv / "AUXDATA")) return false;
 
     const navelo::sample::BdjoApplication main{0x00004E56, 0x4001, "Navelo demo", "00000", "demo.Main", {}};
     const navelo::sample::BdjoApplication menu{0x00004E56, 0x4002, "Navelo menu", "00001", "demo.Menu", {"page=1"}};

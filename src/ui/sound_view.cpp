@@ -1,0 +1,233 @@
+#include "ui/sound_view.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "disc/folder_check.h"
+#include "sound/sound_editing.h"
+#include "sound/sound_import.h"
+#include "sound/sound_rows.h"
+#include "sound/wav_file.h"
+#include "ui/grid_models.h"
+#include "ui/wave_player.h"
+#include "ui/widgets.h"
+
+namespace navelo::ui {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// "Wave|*.wav" as a file dialog filter.
+QString waveFilter() {
+    const std::string_view f = kWaveFileFilter;
+    const auto bar = f.find('|');
+    return q(f.substr(0, bar)) + " (" + q(f.substr(bar + 1)) + ")";
+}
+
+std::filesystem::path localPath(const QString& file) { return std::filesystem::path(file.toStdString()); }
+
+}  // namespace
+
+SoundView::SoundView(Log& log, QWidget* parent) : QGroupBox("sound.bdmv", parent), log_(log) {
+    setObjectName("gbSound");
+    // The grid with the ExtensionData() row below it, the buttons beside.
+    auto* row = new QHBoxLayout(this);
+    auto* v = new QVBoxLayout;
+    sounds_ = new TextGridModel(kSoundGridHeader, this);
+    sgSounds_ = makeGrid("sgSounds", kSoundGridHint, sounds_);
+    sgSounds_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The header and two entries at least.
+    sgSounds_->setMinimumHeight(sgSounds_->verticalHeader()->defaultSectionSize() * 3 + 6);
+    sgSounds_->installEventFilter(this);
+    v->addWidget(sgSounds_, 1);
+
+    auto* buttons = new QVBoxLayout;
+    bbSoundPlay_ = new QPushButton("Play sound entry");
+    bbSoundPlay_->setObjectName("bbSoundPlay");
+    bbSoundPlay_->setToolTip("Play the selected sound entry");
+    bbSaveSound_ = new QPushButton("Save sound entry");
+    bbSaveSound_->setObjectName("bbSaveSound");
+    bbSaveSound_->setToolTip("Save the selected sound entry as a WAV file");
+    buttons->addWidget(bbSoundPlay_);
+    buttons->addWidget(bbSaveSound_);
+    buttons->addStretch(1);
+
+    auto* labels = new QHBoxLayout;
+    const auto ext = addExtensionDataRow(labels, "lSNDExtDat", "bEditSndExtDat", "Edit the ExtensionData() of sound.bdmv");
+    lSNDExtDat_ = ext.caption;
+    bEditSndExtDat_ = ext.edit;
+    labels->addStretch(1);
+    v->addLayout(labels);
+    row->addLayout(v, 1);
+    row->addLayout(buttons);
+
+    connect(sgSounds_, &QTableView::clicked, this, &SoundView::sgSoundsClick);
+    connect(sgSounds_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SoundView::sgSoundsClick);
+    connect(bbSoundPlay_, &QPushButton::clicked, this, &SoundView::bbSoundPlayClick);
+    connect(bbSaveSound_, &QPushButton::clicked, this, &SoundView::bbSaveSoundClick);
+    reset();
+}
+
+TSND* SoundView::sound() const { return disc_ && disc_->soundRead ? &disc_->sound : nullptr; }
+
+void SoundView::reset() {
+    disc_ = nullptr;
+    sounds_->reset();
+    setGridEnabled(sgSounds_, false);
+    bbSoundPlay_->setEnabled(false);
+    bbSaveSound_->setEnabled(false);
+    bEditSndExtDat_->setEnabled(false);
+    lSNDExtDat_->clear();
+    hide();
+}
+
+void SoundView::showSound(LoadedDisc* disc) {
+    reset();
+    if (!disc || !disc->checkPassed || !disc->soundPresent) return;
+    disc_ = disc;
+    // A file that could not be read shows no entries (and is not saved).
+    lSNDExtDat_->setText(sound() ? q(ExtDatCap(sound()->extension)) : QString());
+    bEditSndExtDat_->setEnabled(false);  // the ExtensionData editor comes with its own dialog
+    setGridEnabled(sgSounds_, sound() != nullptr);
+    showEntries(0);
+    show();
+}
+
+void SoundView::showEntries(int select) {
+    const TSND* m = sound();
+    const bool any = m && !m->index.entries.empty();
+    if (any) {
+        sounds_->setRows(soundGrid(*m).rows);
+        sgSounds_->resizeColumnsToContents();
+    } else {
+        sounds_->reset();
+    }
+    bbSoundPlay_->setEnabled(any);
+    bbSaveSound_->setEnabled(any);
+    if (any) selectEntry(std::clamp(select, 0, static_cast<int>(m->index.entries.size()) - 1));
+}
+
+int SoundView::selectedEntry() const {
+    const TSND* m = sound();
+    if (!m || m->index.entries.empty()) return -1;
+    const QModelIndex current = sgSounds_->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    return std::clamp(row, 0, static_cast<int>(m->index.entries.size()) - 1);
+}
+
+void SoundView::selectEntry(int entry) {
+    if (entry < 0 || entry >= sounds_->rowCount() || sounds_->isReset()) return;
+    sgSounds_->setCurrentIndex(sounds_->index(entry, 0));
+    sgSounds_->selectRow(entry);
+}
+
+void SoundView::sgSoundsClick() {
+    const TSND* m = sound();
+    const int e = selectedEntry();
+    log_.slog(m && e >= 0 ? soundEntryStatus(*m, static_cast<std::size_t>(e)) : std::string(), 1);
+}
+
+void SoundView::insertSound() {
+    if (!sound()) return;
+    const QString work = workDir_ ? workDir_() : QString();
+    const QString file = QFileDialog::getOpenFileName(this, kSelectSoundDialogTitle, work, waveFilter());
+    if (file.isEmpty()) return;
+    insertSoundFrom(file);
+    sgSounds_->setFocus();
+}
+
+bool SoundView::insertSoundFrom(const QString& wavFile) {
+    TSND* m = sound();
+    if (!m) return false;
+    log_.slog(QFileInfo(wavFile).fileName().toStdString(), 1);
+    // The new entry follows the selected one; into an empty list it comes first.
+    const int selected = selectedEntry();
+    const std::size_t at = static_cast<std::size_t>(selected + 1);
+    if (!insertWavFile(*m, at, localPath(wavFile), log_)) return false;
+    showEntries(static_cast<int>(at));
+    sgSoundsClick();
+    emit modelsEdited();
+    return true;
+}
+
+void SoundView::deleteSound() {
+    TSND* m = sound();
+    const int e = selectedEntry();
+    if (!m || e < 0) return;
+    deleteSoundEntry(*m, static_cast<std::size_t>(e));
+    showEntries(e);
+    sgSoundsClick();
+    emit modelsEdited();
+}
+
+void SoundView::bbSoundPlayClick() {
+    const TSND* m = sound();
+    const int e = selectedEntry();
+    if (m && e >= 0 && player_) plWav(*player_, *m, static_cast<std::size_t>(e));
+    sgSounds_->setFocus();
+}
+
+void SoundView::bbSaveSoundClick() {
+    const int e = selectedEntry();
+    if (e < 0) return;
+    const QString work = workDir_ ? workDir_() : QString();
+    QFileDialog dialog(this, kSaveSoundDialogTitle, work, waveFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("wav");
+    dialog.selectFile(q(soundExportFileName(static_cast<std::size_t>(e))));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) exportSound(dialog.selectedFiles().front());
+    sgSounds_->setFocus();
+}
+
+bool SoundView::exportSound(const QString& wavFile) {
+    const TSND* m = sound();
+    const int e = selectedEntry();
+    if (!m || e < 0) return false;
+    return exportWavFile(*m, static_cast<std::size_t>(e), localPath(wavFile), log_);
+}
+
+bool SoundView::soundsave(const SaveOptions& options, const std::string& bdmvFolder) {
+    if (!disc_ || !disc_->soundPresent) return false;
+    if (!sound()) {
+        // Writing an unreadable file's empty model over it would lose it.
+        log_.log(std::string(kSoundFileName) + " was not read, so it is not saved.");
+        return false;
+    }
+    const auto bytes = writeSound(*sound());
+    if (!bytes) {
+        log_.erlog(bytes.error().message);
+        return false;
+    }
+    const std::string folder = withTrailingSeparator(bdmvFolder);
+    const SaveTarget target{std::filesystem::path(folder) / "AUXDATA", kSoundFileName, folder, false};
+    return saveDiscFile(log_, options, target, *bytes);
+}
+
+bool SoundView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sgSounds_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (key->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
+            insertSound();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && mods == Qt::ShiftModifier) {
+            deleteSound();
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+}  // namespace navelo::ui

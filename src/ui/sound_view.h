@@ -1,0 +1,80 @@
+#pragma once
+// The "sound.bdmv" group of the BDMV tab: the sound entries of the disc's
+// AUXDATA/sound.bdmv with play, export, insert (Ins) and delete (Shift+Del),
+// and the file's ExtensionData() caption. Shown only when the disc has the file.
+#include <QGroupBox>
+#include <functional>
+#include <string>
+
+#include "disc/load_sequence.h"
+#include "core/log.h"
+#include "core/save.h"
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace navelo::ui {
+
+class TextGridModel;
+class WavePlayer;
+
+class SoundView : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit SoundView(Log& log, QWidget* parent = nullptr);
+
+    void setPlayer(WavePlayer* player) { player_ = player; }
+    // The output folder of the options, where the export dialog starts.
+    void setWorkDir(std::function<QString()> workDir) { workDir_ = std::move(workDir); }
+
+    // Hides the group and empties the grid (start of a load).
+    void reset();
+    // Shows the sound file of a finished load; hidden when the disc has none.
+    void showSound(LoadedDisc* disc);
+
+    // The selected entry, or -1 without entries.
+    int selectedEntry() const;
+    void selectEntry(int entry);
+    // A click in the grid: the selected entry's addresses on status panel 1.
+    void sgSoundsClick();
+    // Ins: asks for a WAV file and inserts it after the selected entry.
+    void insertSound();
+    // The insert once the file is chosen; false when it was refused.
+    bool insertSoundFrom(const QString& wavFile);
+    // Shift+Del: deletes the selected entry.
+    void deleteSound();
+    // "Play sound entry".
+    void bbSoundPlayClick();
+    // "Save sound entry": asks for the file, then exportSound.
+    void bbSaveSoundClick();
+    bool exportSound(const QString& wavFile);
+
+    // Save on the BDMV tab: writes sound.bdmv with the backup policy when the
+    // group is shown and the file was read. True when it was written.
+    bool soundsave(const SaveOptions& options, const std::string& bdmvFolder);
+
+signals:
+    void modelsEdited();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TSND* sound() const;
+    void showEntries(int select);
+
+    Log& log_;
+    LoadedDisc* disc_ = nullptr;
+    WavePlayer* player_ = nullptr;
+    std::function<QString()> workDir_;
+
+    QTableView* sgSounds_;
+    TextGridModel* sounds_;
+    QPushButton* bbSoundPlay_;
+    QPushButton* bbSaveSound_;
+    QLabel* lSNDExtDat_;
+    QPushButton* bEditSndExtDat_;
+};
+
+}  // namespace navelo::ui
