@@ -33,6 +33,11 @@ int main(int argc, char** argv) {
     showMpls->add_option("DIR", dir, "BDMV folder")->required();
     showMpls->add_option("NAME", playlistName, "PlayList name without extension, e.g. 00001")->required();
 
+    std::string bdjoName;
+    auto* showBdjo = show->add_subcommand("bdjo", "A BD-J object: terminal, cache, PlayLists, applications, keys");
+    showBdjo->add_option("DIR", dir, "BDMV folder")->required();
+    showBdjo->add_option("NAME", bdjoName, "BD-J object name without extension, e.g. 00000")->required();
+
     std::vector<std::string> files;
     std::string outDir;
     auto* resave = app.add_subcommand("resave", "Read and write files unchanged, comparing the bytes");
@@ -56,6 +61,7 @@ int main(int argc, char** argv) {
     exportProgram->add_flag("--binary", exportBinary, "Write the raw 12-byte commands instead of the text list");
 
     const auto chapters = addChapterVerbs(app);
+    const auto exd = addExdVerbs(app);
 
     try {
         app.parse(argc, argv);
@@ -76,5 +82,7 @@ int main(int argc, char** argv) {
     if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
     if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);
     if (const auto status = chapters()) return *status;
+    if (showBdjo->parsed()) return runShowBdjo(dir, bdjoName, options);
+    if (const auto status = exd()) return *status;
     return 2;
 }
