@@ -73,6 +73,7 @@ void fill(TextGridModel* model, QTableView* view, const GridText& text) {
 void reset(TextGridModel* model, QTableView* view) {
     model->reset();
     setGridEnabled(view, false);
+    view->resizeColumnsToContents();  // the headers' widths: an empty grid keeps a narrow number column
 }
 
 }  // namespace
