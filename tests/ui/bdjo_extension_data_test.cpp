@@ -320,6 +320,30 @@ TEST(ExtensionDataDialog, PlayListBlockReplacedAndSaved) {
     EXPECT_EQ(readFile(fs::path(d.folder) / "PLAYLIST" / "00001.mpls"), mpls::file(expected));
 }
 
+// A real disc, read only: its BD-J object on the tab and its index block in the editor.
+TEST(BdjoTab, RealDiscObjectAndIndexBlock) {
+    NAVELO_REQUIRE_CORPUS();
+    TempDir store;
+    const fs::path bdmv = corpusDir() / "discs" / "bdj-sdk" / "BDMV";
+    MainWindow w(QStringList{QString::fromStdString(bdmv.string() + "/")},
+                 std::make_unique<QSettings>(QString::fromStdString((store / "navelo.ini").string()), QSettings::IniFormat));
+    w.startUp();
+    w.bdjoTab()->bReadBDJOClick();
+    auto* apps = w.findChild<QTableView*>("sgAppManage");
+    ASSERT_TRUE(apps->isEnabled());
+    EXPECT_EQ(apps->model()->index(0, 12).data().toString(), "org.homebrew.MyXlet");
+
+    whenEditorOpens(
+        [](ExtensionDataDialog& e) {
+            EXPECT_EQ(e.findChild<QLabel*>("lExtDatprop")->text(), "406 bytes, 1 entry");
+            EXPECT_FALSE(e.dataText().isEmpty());
+            e.deleteBlock();
+        },
+        false);
+    QTest::mouseClick(w.findChild<QPushButton*>("bEditIndexExtDat"), Qt::LeftButton);
+    EXPECT_EQ(w.findChild<QLabel*>("lIndexExtDat")->text(), "1 entry, 406 bytes");
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
