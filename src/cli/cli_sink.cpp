@@ -35,4 +35,9 @@ void CliSink::appendLine(std::string_view markup) {
     std::fwrite(line.data(), 1, line.size(), out_);
 }
 
+void SaveStepSink::appendLine(std::string_view markup) {
+    const std::string line = stripTags(markup) + "\n";
+    std::fwrite(line.data(), 1, line.size(), line.rfind("ERROR: ", 0) == 0 ? stderr : stdout);
+}
+
 }  // namespace navelo::cli

@@ -10,11 +10,11 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "cli/cli_sink.h"
 #include "cli/grid_output.h"
 #include "cli/verbs.h"
 #include "core/exd_file.h"
 #include "core/field_reader.h"
-#include "core/markup.h"
 #include "core/save.h"
 #include "navigation/extension_data_editing.h"
 #include "navigation/index_file.h"
@@ -110,17 +110,6 @@ Expected<ExtensionDataFile> openFile(const fs::path& path) {
     return Error{in->name(), 0, {}, fmt::format("{}: the ExtensionData() of this kind of file cannot be read here", in->name())};
 }
 
-// The save step's log: its lines on stdout, error lines on stderr.
-class SaveSink : public LogSink {
-public:
-    void appendLine(std::string_view markup) override {
-        const std::string line = stripTags(markup) + "\n";
-        std::fwrite(line.data(), 1, line.size(), line.rfind("ERROR: ", 0) == 0 ? stderr : stdout);
-    }
-    void setPanel(int, std::string_view) override {}
-    void showErrorLook(std::string_view) override {}
-};
-
 }  // namespace
 
 int runExdExport(const std::string& file, const std::string& outFile) {
@@ -168,7 +157,7 @@ int runExdImport(const std::string& file, const std::string& exdFile, bool save)
         return 1;
     }
     std::fflush(stdout);
-    SaveSink sink;
+    SaveStepSink sink;
     Log log(sink);
     return saveDiscFile(log, SaveOptions{}, opened->target, *bytes) ? 0 : 1;
 }
