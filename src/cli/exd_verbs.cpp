@@ -151,6 +151,10 @@ int runExdImport(const std::string& file, const std::string& exdFile, bool save)
     caption.label(opened->captionLabel, ExtDatCap(opened->block()));
     caption.print(stdout);
     if (!save) return 0;
+    if (!opened->write) {
+        printError(fmt::format("{} is never written: not saved", path.filename().string()));
+        return 1;
+    }
     const auto bytes = opened->write();
     if (!bytes) {
         printError(bytes.error().describe());
