@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -203,6 +204,13 @@ TEST(ExtensionDataDialog, ShowsTheBlockAndEditsItsCopy) {
     for (int c = 0; c < 5; ++c) row << grid->model()->index(0, c).data().toString();
     EXPECT_EQ(row, cells({"000", "0001", "0002", "00000018", "00000004"}));
     EXPECT_EQ(d.dataText(), kOneEntryLine);
+    // The offset blue, the characters red.
+    const QTextBlock line = d.findChild<QTextEdit*>("reData")->document()->firstBlock();
+    QList<QColor> colours;
+    for (auto it = line.begin(); !it.atEnd(); ++it) colours << it.fragment().charFormat().foreground().color();
+    ASSERT_EQ(colours.size(), 3);
+    EXPECT_EQ(colours[0], QColor(0, 0, 255));
+    EXPECT_EQ(colours[2], QColor(255, 0, 0));
 
     // ID1 takes what is typed as hexadecimal; ID2 keeps the cell only.
     grid->model()->setData(grid->model()->index(0, 1), "00ff");
