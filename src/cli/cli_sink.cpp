@@ -36,4 +36,9 @@ void CliSink::appendLine(std::string_view markup) {
     std::fwrite(line.data(), 1, line.size(), error ? errors_ : out_);
 }
 
+void SaveStepSink::appendLine(std::string_view markup) {
+    const std::string line = stripTags(markup) + "\n";
+    std::fwrite(line.data(), 1, line.size(), line.rfind("ERROR: ", 0) == 0 ? stderr : stdout);
+}
+
 }  // namespace navelo::cli

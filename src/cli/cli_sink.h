@@ -22,4 +22,12 @@ private:
     bool colour_;
 };
 
+// The log of a save step: its lines as plain text on stdout, error lines on stderr.
+class SaveStepSink : public LogSink {
+public:
+    void appendLine(std::string_view markup) override;
+    void setPanel(int, std::string_view) override {}
+    void showErrorLook(std::string_view) override {}
+};
+
 }  // namespace navelo::cli

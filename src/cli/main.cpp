@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
     extract->add_flag("--json", options.json, "Accepted for symmetry; extraction prints log lines");
     auto* showSound = show->add_subcommand("sound", "Sound entries of AUXDATA/sound.bdmv");
     showSound->add_option("DIR", dir, "BDMV folder")->required();
+    std::string bdjoName;
+    auto* showBdjo = show->add_subcommand("bdjo", "A BD-J object: terminal, cache, PlayLists, applications, keys");
+    showBdjo->add_option("DIR", dir, "BDMV folder")->required();
+    showBdjo->add_option("NAME", bdjoName, "BD-J object name without extension, e.g. 00000")->required();
 
     std::vector<std::string> files;
     std::string outDir;
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
 
     const auto chapters = addChapterVerbs(app);
     const auto sound = addSoundVerbs(app);
+    const auto exd = addExdVerbs(app);
 
     try {
         app.parse(argc, argv);
@@ -100,5 +105,7 @@ int main(int argc, char** argv) {
     if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);
     if (const auto status = chapters()) return *status;
     if (const auto status = sound()) return *status;
+    if (showBdjo->parsed()) return runShowBdjo(dir, bdjoName, options);
+    if (const auto status = exd()) return *status;
     return 2;
 }

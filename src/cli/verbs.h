@@ -62,6 +62,17 @@ int runSoundExport(const std::string& dir, std::size_t entry, const std::string&
 int runSoundImport(const std::string& dir, int after, const std::string& wavFile, bool save);
 // Registers `sound export` and `sound import`, as addChapterVerbs does.
 std::function<std::optional<int>()> addSoundVerbs(CLI::App& app);
+// NAME: a BD-J object name without extension, read from DIR/BDJO/NAME.bdjo.
+int runShowBdjo(const std::string& dir, const std::string& name, const CommonOptions& options);
+
+// The ExtensionData() block of a disc file (index.bdmv, MovieObject.bdmv, a
+// PlayList): export writes it as an .exd file; import replaces it by an .exd
+// file's block and prints the new caption, or with `save` also writes the
+// file with a backup.
+int runExdExport(const std::string& file, const std::string& outFile);
+int runExdImport(const std::string& file, const std::string& exdFile, bool save);
+// Registers `exd export` and `exd import` (as addChapterVerbs does).
+std::function<std::optional<int>()> addExdVerbs(CLI::App& app);
 
 // Prints an error line on stderr, as the log would show it.
 void printError(const std::string& message);

@@ -1,5 +1,7 @@
 #include "core/extension_data.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "core/field_reader.h"
@@ -77,7 +79,29 @@ FileTrailer readTrailer(FieldReader& in, std::uint32_t extensionStart) {
     // The block is read where the structure ends; a start address further on marks padding before it.
     if (extensionStart > in.position() && extensionStart <= in.size()) t.padding = in.readBytes(extensionStart - in.position());
     t.extension = ReadExtensionData(in);
+    if (t.extension.empty()) t.trailing = in.readRest();
     return t;
+}
+
+std::size_t ownDataSize(const TExtensionData& b) {
+    if (b.empty()) return 0;
+    const std::uint64_t whole = std::uint64_t{b.length} + 4;
+    const std::uint64_t table = 12 + 12 * std::uint64_t{b.entries.size()};
+    if (whole <= table) return 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(whole - table, b.data.size()));
+}
+
+std::vector<std::uint8_t> bytesFollowingBlock(const TExtensionData& b, const std::vector<std::uint8_t>& trailing) {
+    std::vector<std::uint8_t> out(b.data.begin() + static_cast<std::ptrdiff_t>(ownDataSize(b)), b.data.end());
+    out.insert(out.end(), trailing.begin(), trailing.end());
+    return out;
+}
+
+TExtensionData blockFollowedBy(const TExtensionData& replacement, const std::vector<std::uint8_t>& following) {
+    TExtensionData b = replacement;
+    b.data.resize(ownDataSize(replacement));
+    b.data.insert(b.data.end(), following.begin(), following.end());
+    return b;
 }
 
 }  // namespace navelo

@@ -46,11 +46,28 @@ namespace navelo {
 
 // What follows a file's last structure: the bytes up to ExtensionData() (kept
 // so that padding is written back unchanged) and the block itself. Without
-// ExtensionData() (start address 0) everything up to the end is padding.
+// ExtensionData() (start address 0) everything up to the end is padding. An
+// empty block (length 0) ends after its length field: whatever follows it is
+// trailing, kept to be written after it.
 struct FileTrailer {
     std::vector<std::uint8_t> padding;
     TExtensionData extension;
+    std::vector<std::uint8_t> trailing;
 };
 FileTrailer readTrailer(FieldReader& in, std::uint32_t extensionStart);
+
+// ---- Replacing a file's block (the ExtensionData editor's result) ----
+
+// The bytes of data that belong to the block itself: up to its length (the
+// rest followed the block in the file).
+std::size_t ownDataSize(const TExtensionData& block);
+// The file bytes that followed a block: those its data holds beyond its
+// length, then `trailing` (what follows an empty block).
+std::vector<std::uint8_t> bytesFollowingBlock(const TExtensionData& block, const std::vector<std::uint8_t>& trailing);
+// `replacement` as a file holds it when `following` comes after it: its own
+// bytes, then the following ones, in its data (the reader takes everything
+// up to the end of the file into data, so a file written from it reads back
+// the same). Not for empty blocks, which hold no data.
+TExtensionData blockFollowedBy(const TExtensionData& replacement, const std::vector<std::uint8_t>& following);
 
 }  // namespace navelo

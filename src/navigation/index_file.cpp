@@ -100,6 +100,7 @@ Expected<IndexRead> readIndex(FieldReader& in, std::optional<std::size_t> movieO
     auto trailer = readTrailer(in, m.ExtensionData_start_address);
     m.padding = std::move(trailer.padding);
     m.extension = std::move(trailer.extension);
+    m.trailing = std::move(trailer.trailing);
     return result;
 }
 
@@ -131,7 +132,10 @@ std::vector<std::uint8_t> writeIndex(const TINDX& m) {
     out.append(buf);
 
     out.append(m.padding);
-    if (m.ExtensionData_start_address != 0) WriteExtensionData(m.extension, out);
+    if (m.ExtensionData_start_address != 0) {
+        WriteExtensionData(m.extension, out);
+        out.append(m.trailing);
+    }
     return out.take();
 }
 

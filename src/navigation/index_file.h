@@ -58,6 +58,8 @@ struct TINDX {
     // Bytes between the last title and ExtensionData() (or the end of the file).
     std::vector<std::uint8_t> padding;
     TExtensionData extension;
+    // Bytes after an empty ExtensionData() block (length 0), written back after it.
+    std::vector<std::uint8_t> trailing;
 
     bool operator==(const TINDX&) const = default;
 };

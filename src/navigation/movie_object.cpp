@@ -73,6 +73,7 @@ Expected<MovieObjectRead> readMovieObject(FieldReader& in) {
     auto trailer = readTrailer(in, m.ExtensionData_start_address);
     m.padding = std::move(trailer.padding);
     m.extension = std::move(trailer.extension);
+    m.trailing = std::move(trailer.trailing);
     return result;
 }
 
@@ -107,7 +108,10 @@ std::vector<std::uint8_t> writeMovieObject(const TMOBJ& m) {
         out.append(buf);
     }
     out.append(m.padding);
-    if (m.ExtensionData_start_address != 0) WriteExtensionData(m.extension, out);
+    if (m.ExtensionData_start_address != 0) {
+        WriteExtensionData(m.extension, out);
+        out.append(m.trailing);
+    }
     return out.take();
 }
 

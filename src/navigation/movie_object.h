@@ -43,6 +43,8 @@ struct TMOBJ {
     // the file), kept so that a file with padding is written back unchanged.
     std::vector<std::uint8_t> padding;
     TExtensionData extension;
+    // Bytes after an empty ExtensionData() block (length 0), written back after it.
+    std::vector<std::uint8_t> trailing;
 
     bool operator==(const TMOBJ&) const = default;
 };

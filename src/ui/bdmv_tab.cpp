@@ -19,8 +19,10 @@
 
 #include "disc/folder_check.h"
 #include "core/text.h"
+#include "navigation/extension_data_editing.h"
 #include "navigation/navigation_rows.h"
 #include "ui/command_delegate.h"
+#include "ui/extension_data_dialog.h"
 #include "ui/grid_models.h"
 #include "ui/sound_view.h"
 #include "ui/widgets.h"
@@ -68,6 +70,8 @@ BdmvTab::BdmvTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     objectSplitter_->setStretchFactor(1, 1);
     layout->addWidget(objectSplitter_, 1);
     connectEditors();
+    connect(bEditIndexExtDat_, &QPushButton::clicked, this, &BdmvTab::bIndExDatEditClick);
+    connect(bEditObjExtDat_, &QPushButton::clicked, this, &BdmvTab::bObjExtDatEditClick);
     resetViews();
 }
 
@@ -241,6 +245,24 @@ QGroupBox* BdmvTab::buildCommandGroup() {
     return group;
 }
 
+void BdmvTab::bIndExDatEditClick() {
+    if (!disc_ || !disc_->indexRead) return;
+    TExtensionData block = disc_->index.extension;
+    if (!editExtensionData(this, kIndexFileName, block, workDir_ ? workDir_() : QString(), &log_)) return;
+    replaceExtensionData(disc_->index, block);
+    lIndexExtDat_->setText(q(ExtDatCap(disc_->index.extension)));
+    emit modelsEdited();
+}
+
+void BdmvTab::bObjExtDatEditClick() {
+    if (!disc_ || !disc_->movieObjectRead) return;
+    TExtensionData block = disc_->movieObject.extension;
+    if (!editExtensionData(this, kMovieObjectFileName, block, workDir_ ? workDir_() : QString(), &log_)) return;
+    replaceExtensionData(disc_->movieObject, block);
+    lObjExtDat_->setText(q(ExtDatCap(disc_->movieObject.extension)));
+    emit modelsEdited();
+}
+
 QString BdmvTab::folderText() const { return eBDMVdir_->text(); }
 
 void BdmvTab::chooseFolder() {
@@ -256,6 +278,7 @@ void BdmvTab::resetViews() {
     commands_->reset();
     for (QTableView* g : {sgTitles_, sgObject_, sgCommands_}) setGridEnabled(g, false);
     bEditIndexExtDat_->setEnabled(false);
+    bEditObjExtDat_->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{bbObins_, bbObdel_, bbTiins_, bbTidel_, bbSaveCommands_}) w->setEnabled(false);
     gbSound_->reset();
     disc_ = nullptr;
@@ -280,6 +303,7 @@ void BdmvTab::showDisc(LoadedDisc* disc) {
         for (QWidget* w : std::initializer_list<QWidget*>{cbResume_, cbMenuCall_, cbTitleSearch_}) w->setEnabled(objectCount > 0);
         bbObins_->setEnabled(true);
         bbObdel_->setEnabled(true);
+        bEditObjExtDat_->setEnabled(true);
         fillNumbers(cbTitleOID_, objectCount);
         fillNumbers(cbFPBObject_, objectCount);
         fillNumbers(cbTMObject_, objectCount);
@@ -321,7 +345,7 @@ void BdmvTab::showDisc(LoadedDisc* disc) {
     bbTidel_->setEnabled(true);
     cbTitleOT_->setEnabled(titles && !disc->bdjoFiles.empty());
     lIndexExtDat_->setText(q(ExtDatCap(x.extension)));
-    bEditIndexExtDat_->setEnabled(false);  // the ExtensionData editor comes with its own dialog
+    bEditIndexExtDat_->setEnabled(true);
 
     if (titles) {
         sgTitles_->selectRow(0);

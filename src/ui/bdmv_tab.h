@@ -73,6 +73,10 @@ public:
     void insertTitleLine();
     void deleteTitleLines();
     void saveProgramList(const QString& file, bool binary);
+    // The two ExtensionData "Edit" buttons: the editor on a copy of the file's
+    // block; after OK the block, its start address and the caption change.
+    void bIndExDatEditClick();
+    void bObjExtDatEditClick();
 
 signals:
     void readRequested();

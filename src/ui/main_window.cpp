@@ -25,6 +25,7 @@
 #include "clip/progress_text.h"
 #include "disc/folder_check.h"
 #include "core/save.h"
+#include "ui/bdjo_tab.h"
 #include "ui/bdmv_tab.h"
 #include "ui/clipinf_tab.h"
 #include "ui/execute_panel.h"
@@ -93,7 +94,8 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     clipinfTab_ = new ClipinfTab(*log_);
     pages_->addTab(clipinfTab_, "&CLIPINF");
     pages_->addTab(buildMenuTab(), "&Menu");
-    pages_->addTab(emptyPage("tsBDJO", "BD-J objects are not shown by this version yet."), "BD&JO");
+    bdjoTab_ = new BdjoTab(*log_);
+    pages_->addTab(bdjoTab_, "BD&JO");
     pages_->addTab(optionsTab_, "&Options");
     pages_->addTab(buildStatusTab(), "S&tatus");
     pages_->addTab(buildAboutTab(), "&About");
@@ -164,6 +166,11 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     };
     playlistTab_->setChapterOptions([this] { return optionsTab_->chapterFormat(); }, [this] { return optionsTab_->workDir(); });
     connect(bdmvTab_, &BdmvTab::playListRequested, this, &MainWindow::showPlayList);
+    bdmvTab_->setProgramListOptions([this] { return optionsTab_->programFormat(); }, [this] { return optionsTab_->workDir(); });
+    bdjoTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
+    bdjoTab_->setFolder([this] { return bdmvTab_->folderText().toStdString(); });
+    connect(bdmvTab_, &BdmvTab::bdjoRequested, this, &MainWindow::showBdjo);
+    connect(bdjoTab_, &BdjoTab::playListRequested, this, &MainWindow::showAccessiblePlayList);
     connect(bSave_, &QPushButton::clicked, this, &MainWindow::bSaveClick);
     connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
     connect(bCancel_, &QPushButton::clicked, this, &MainWindow::bCancelClick);
@@ -194,17 +201,6 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
 MainWindow::~MainWindow() {
     closing_ = true;
     if (worker_.joinable()) worker_.join();
-}
-
-QWidget* MainWindow::emptyPage(const QString& name, const QString& note) {
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    auto* v = new QVBoxLayout(page);
-    auto* label = new QLabel(note);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    v->addWidget(label);
-    return page;
 }
 
 QWidget* MainWindow::buildMenuTab() {
@@ -298,6 +294,7 @@ void MainWindow::bReadBDMVClick() {
     bdmvTab_->resetViews();
     playlistTab_->resetViews();
     clipinfTab_->setDisc(nullptr);
+    bdjoTab_->resetViews();
     disc_ = loadDisc(bdmvTab_->folderText().toStdString(), *log_);
     clipinfTab_->setDisc(&disc_);
     playlistTab_->setPlaylists(disc_.checkPassed ? disc_.playlists : std::vector<std::string>{});
@@ -306,6 +303,8 @@ void MainWindow::bReadBDMVClick() {
     clipinfTab_->setListEnabled(disc_.checkPassed && disc_.indexRead);
     playlistReadPending_ = disc_.checkPassed && disc_.indexRead && !disc_.playlists.empty();
     clipReadPending_ = disc_.checkPassed && disc_.indexRead && !disc_.clips.empty();
+    // A folder without BDJO lists none: the names of another disc's objects would not open here.
+    bdjoTab_->setBdjoFiles(disc_.checkPassed && disc_.bdjoFolder ? disc_.bdjoFiles : std::vector<std::string>{});
     if (disc_.checkPassed) {
         executePanel_->setObjectCount(disc_.movieObjectRead ? static_cast<int>(disc_.movieObject.objects.mobjs.size()) : 0);
         bdmvTab_->showDisc(&disc_);
@@ -367,6 +366,20 @@ void MainWindow::readPendingSelection() {
         clipReadPending_ = false;
         clipinfTab_->bReadCIClick();
     }
+}
+
+void MainWindow::showBdjo(const QString& name) {
+    showTab(Tab::Bdjo);
+    if (bdjoTab_->selectBdjo(name)) bdjoTab_->bReadBDJOClick();
+}
+
+void MainWindow::showAccessiblePlayList(const QString& name) {
+    // A name the PlayList list does not hold changes nothing.
+    if (!playlistTab_->selectPlaylist(name)) return;
+    playlistReadPending_ = false;
+    showTab(Tab::Playlist);
+    if (optionsTab_->autoRead()) playlistTab_->readSelected();
+    PageControlChange();
 }
 
 void MainWindow::PageControlChange() {

@@ -24,6 +24,7 @@ class QTimer;
 
 namespace navelo::ui {
 
+class BdjoTab;
 class BdmvTab;
 class ClipinfTab;
 class ExecutePanel;
@@ -51,6 +52,7 @@ public:
     BdmvTab* bdmvTab() const { return bdmvTab_; }
     ClipinfTab* clipinfTab() const { return clipinfTab_; }
     PlaylistTab* playlistTab() const { return playlistTab_; }
+    BdjoTab* bdjoTab() const { return bdjoTab_; }
     OptionsTab* optionsTab() const { return optionsTab_; }
     StatusPanels* statusPanels() const { return panels_; }
     LogView* logView() const { return logView_; }
@@ -95,7 +97,6 @@ private:
     QWidget* buildStatusTab();
     QWidget* buildAboutTab();
     QWidget* buildMenuTab();
-    QWidget* emptyPage(const QString& name, const QString& note);
     void regRead();
     void regWrite();
     void removeTemporaryFiles();
@@ -103,6 +104,9 @@ private:
     bool mobjsave();
     // A command names a PlayList: show it, and the PlayItem when a row is given.
     void showPlayList(const QString& name, int playItemRow);
+    // A double-clicked BD-J title or accessible PlayList: show it on its tab.
+    void showBdjo(const QString& name);
+    void showAccessiblePlayList(const QString& name);
     // Shows where a run stopped: status, the next command in trace mode, the registers.
     void afterRun(const RunResult& result);
     void traceStepAt(int row);
@@ -120,6 +124,7 @@ private:
     BdmvTab* bdmvTab_;
     ClipinfTab* clipinfTab_;
     PlaylistTab* playlistTab_;
+    BdjoTab* bdjoTab_;
     OptionsTab* optionsTab_;
     MenuDisplayOptions* menuOptions_;
     LogView* logView_;

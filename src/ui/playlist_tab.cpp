@@ -31,10 +31,12 @@
 #include "playlist/appinfo_editing.h"
 #include "playlist/chapter_files.h"
 #include "core/code_tables.h"
+#include "playlist/extension_data_editing.h"
 #include "playlist/mark_editing.h"
 #include "playlist/playitem_editing.h"
 #include "playlist/playlist_file.h"
 #include "playlist/stn_editing.h"
+#include "ui/extension_data_dialog.h"
 #include "ui/grid_models.h"
 #include "ui/widgets.h"
 
@@ -236,6 +238,7 @@ QWidget* PlaylistTab::buildExtensionDataGroup() {
     const auto ext = addExtensionDataRow(h, "lMExtDat", "bMExtDatEdit", "Edit the ExtensionData() of the PlayList");
     lMExtDat_ = ext.caption;
     bMExtDatEdit_ = ext.edit;
+    connect(bMExtDatEdit_, &QPushButton::clicked, this, &PlaylistTab::bMExtDatEditClick);
     return group;
 }
 
@@ -532,6 +535,7 @@ void PlaylistTab::resetViews() {
     sgAngles_->hide();
     hideStreamEditors();
     lMExtDat_->clear();
+    bMExtDatEdit_->setEnabled(false);
     // The fields show nothing of a PlayList no longer held; the lists and the
     // mark time return to the values they start with.
     cbAIpbt_->setCurrentIndex(0);
@@ -618,6 +622,7 @@ void PlaylistTab::readSelected() {
     showSubPaths(subPathRow);
     showMarks(markRow);
     lMExtDat_->setText(q(extensionDataCaption(model_)));
+    bMExtDatEdit_->setEnabled(true);
     log_.log2(playListFoundMessage(model_));
     log_.slogR();
     cbPlaylist_->setFocus();
@@ -868,6 +873,16 @@ void PlaylistTab::sgPlayListMarkClick() {
     iePLMmin_->setText(QString::number(view->time.minutes));
     iePLMsec_->setText(QString::number(view->time.seconds));
     iePLMms_->setText(QString::number(view->time.milliseconds));
+}
+
+void PlaylistTab::bMExtDatEditClick() {
+    if (!bMExtDatEdit_->isEnabled()) return;
+    TExtensionData block = model_.ExtensionData;
+    const QString caption = currentName() + ".mpls";
+    if (!editExtensionData(this, caption, block, workDir_ ? workDir_() : QString(), &log_)) return;
+    if (!replaceExtensionData(model_, block)) return;
+    lMExtDat_->setText(q(extensionDataCaption(model_)));
+    emit modelsEdited();
 }
 
 bool PlaylistTab::plsave(const SaveOptions& options, const std::string& bdmvFolder) {

@@ -77,6 +77,9 @@ public:
     // The chapter file operations behind the file dialogs.
     bool importChapters(const QString& path);
     bool exportChapters(const QString& path);
+    // The ExtensionData "Edit" button: the editor on a copy of the PlayList's
+    // block; after OK the block, its start address and the caption change.
+    void bMExtDatEditClick();
     // The grid edit switch of sgPLitem and sgSubPlayItem.
     void setEditMode(QTableView* grid, bool on);
     bool editMode(const QTableView* grid) const;

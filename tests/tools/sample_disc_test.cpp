@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bdjo/bdjo_file.h"
 #include "core/extension_data.h"
 #include "core/field_reader.h"
 #include "disc/load_sequence.h"
@@ -233,11 +234,41 @@ TEST(SampleDisc, CommandsShowEveryNameAndLook) {
     }
 }
 
+// The BD&JO tab's reader takes both objects, every PlayList they name is
+// one of the disc's (so a double click on it finds it), and each caches its JAR.
+TEST(SampleDisc, BdjoObjectsNamePlayListsOfTheDisc) {
+    const Loaded l = loadSample();
+    std::size_t named = 0;
+    for (const auto& name : l.disc.bdjoFiles) {
+        SCOPED_TRACE(name);
+        auto in = FieldReader::open(kSample / "BDMV/BDJO" / (name + ".bdjo"));
+        ASSERT_TRUE(in.ok());
+        auto read = readBdjo(*in);
+        ASSERT_TRUE(read.ok()) << read.error().describe();
+        for (const auto& p : read->TableOfAccessiblePlayLists.PlayList_file_names) {
+            EXPECT_NE(std::find(l.disc.playlists.begin(), l.disc.playlists.end(), p), l.disc.playlists.end()) << p;
+            ++named;
+        }
+        // The application's own JAR folder is cached.
+        const auto& cache = read->AppCacheInfo.entries;
+        const std::string jar = read->ApplicationManagementTable.applications.at(0).base_directory;
+        EXPECT_TRUE(std::any_of(cache.begin(), cache.end(), [&](const TAppCacheEntry& e) { return e.ref_to_name == jar; })) << jar;
+    }
+    EXPECT_GT(named, 0u);
+}
+
 // The BD-J object files walked field by field: every start address is where
 // the previous section ends and the file ends with the last section.
 TEST(SampleDisc, BdjoFilesAreWellFormed) {
-    const std::map<std::string, std::string> classes = {{"00000", "demo.Main"}, {"00001", "demo.Menu"}};
-    for (const auto& [file, className] : classes) {
+    struct Object {
+        std::string className;
+        unsigned cacheEntries, playLists;
+        std::uint32_t keys;
+    };
+    const std::map<std::string, Object> objects = {{"00000", {"demo.Main", 1, 2, 0xF2000000}},
+                                                   {"00001", {"demo.Menu", 2, 0, 0x0C000000}}};
+    for (const auto& [file, object] : objects) {
+        const std::string& className = object.className;
         SCOPED_TRACE(file);
         auto opened = FieldReader::open(kSample / "BDMV/BDJO" / (file + ".bdjo"));
         ASSERT_TRUE(opened.ok());
@@ -254,14 +285,16 @@ TEST(SampleDisc, BdjoFilesAreWellFormed) {
 
         EXPECT_EQ(in.position(), start[0]);
         const std::uint32_t cacheLength = in.readlword();
-        EXPECT_EQ(in.readbyte(), 0);  // no cache entries
+        EXPECT_EQ(in.readbyte(), object.cacheEntries);
+        EXPECT_EQ(cacheLength, 2 + 12 * object.cacheEntries);
         in.skip(cacheLength - 1);
 
         EXPECT_EQ(in.position(), start[1]);
         const std::uint32_t playlistsLength = in.readlword();
         const std::uint16_t word = in.readword();
-        EXPECT_EQ(word >> 5, 0);
-        EXPECT_EQ((word >> 4) & 1, 1);  // access to all
+        EXPECT_EQ(word >> 5, object.playLists);
+        EXPECT_EQ((word >> 4) & 1, object.playLists == 0 ? 1 : 0);  // access to all when none is named
+        EXPECT_EQ(playlistsLength, 4 + 6 * object.playLists);
         in.skip(playlistsLength - 2);
 
         EXPECT_EQ(in.position(), start[2]);
@@ -307,9 +340,10 @@ TEST(SampleDisc, BdjoFilesAreWellFormed) {
         EXPECT_EQ(in.position(), tableEnd);
 
         EXPECT_EQ(in.position(), start[3]);
-        EXPECT_EQ(in.readlword(), 0u);  // no keys
+        EXPECT_EQ(in.readlword(), object.keys);
         EXPECT_EQ(in.position(), start[4]);
-        EXPECT_EQ(in.readword(), 0u);  // no directory paths
+        EXPECT_EQ(in.readword(), 1u);
+        EXPECT_EQ(in.readstring(1), ".");
         EXPECT_TRUE(in.atEnd());
         EXPECT_FALSE(in.overrun());
     }

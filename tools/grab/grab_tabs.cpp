@@ -1,11 +1,14 @@
 // Saves a picture of every tab of the main window, for looking at the layout:
 //   navelo-grab-tabs OUTDIR [BDMV folder [PlayList name]]
-// The PLAYLIST tab shows the named PlayList, or the first one of the folder.
+// The PLAYLIST tab shows the named PlayList, or the first one of the folder;
+// the BD&JO tab the first BD-J object; exd.png the ExtensionData editor on the PlayList's block.
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTabWidget>
 
+#include "ui/bdjo_tab.h"
+#include "ui/extension_data_dialog.h"
 #include "ui/main_window.h"
 #include "ui/playlist_tab.h"
 
@@ -22,10 +25,17 @@ int main(int argc, char** argv) {
     window.resize(qEnvironmentVariableIntValue("GRAB_W") ? qEnvironmentVariableIntValue("GRAB_W") : 1200, qEnvironmentVariableIntValue("GRAB_H") ? qEnvironmentVariableIntValue("GRAB_H") : 760);
     if (args.size() > 2) window.playlistTab()->selectPlaylist(args[2]);
     window.playlistTab()->readSelected();
+    window.bdjoTab()->bReadBDJOClick();
     for (int i = 0; i < window.pages()->count(); ++i) {
         window.pages()->setCurrentIndex(i);
         QApplication::processEvents();
         window.grab().save(QString("%1/tab%2.png").arg(out).arg(i));
     }
+    // The ExtensionData editor on the PlayList's block.
+    navelo::ui::ExtensionDataDialog editor(&window);
+    editor.setBlock(window.playlistTab()->currentName() + ".mpls", window.playlistTab()->model().ExtensionData);
+    editor.show();
+    QApplication::processEvents();
+    editor.grab().save(QString("%1/exd.png").arg(out));
     return 0;
 }

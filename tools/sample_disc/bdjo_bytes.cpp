@@ -64,7 +64,8 @@ void closeLength(Bytes& b, std::size_t at) { b.patch32(at, b.size() - at - 4); }
 
 }  // namespace
 
-std::vector<std::uint8_t> bdjoBytes(const BdjoApplication& app) {
+std::vector<std::uint8_t> bdjoBytes(const BdjoObject& object) {
+    const BdjoApplication& app = object.application;
     Bytes b;
     b.fixed("BDJO", 4);
     b.fixed("0200", 4);
@@ -81,14 +82,28 @@ std::vector<std::uint8_t> bdjoBytes(const BdjoApplication& app) {
 
     b.patch32(kAppCacheInfoAt, b.size());
     const std::size_t cache = openLength(b);
-    b.u8(0);  // no entries
+    if (object.cachedJars.size() > 255) throw std::invalid_argument("too many cache entries");
+    b.u8(static_cast<std::uint32_t>(object.cachedJars.size()));
     b.u8(0);
+    for (const auto& jar : object.cachedJars) {
+        b.u8(1);  // a JAR folder
+        b.fixed(jar, 5);
+        b.fixed("*.*", 3);
+        b.zeros(3);
+    }
     closeLength(b, cache);
 
     b.patch32(kAccessiblePlayListsAt, b.size());
     const std::size_t playlists = openLength(b);
-    b.u16(1u << 4);  // no PlayList named: access_to_all_flag set, no autostart
+    if (object.playLists.size() > 0x7FF) throw std::invalid_argument("too many accessible PlayLists");
+    // No PlayList named: access_to_all_flag set.
+    b.u16((static_cast<std::uint32_t>(object.playLists.size()) << 5) | (object.playLists.empty() ? 1u << 4 : 0) |
+          (object.autostartFirstPlayList ? 1u << 3 : 0));
     b.zeros(2);
+    for (const auto& name : object.playLists) {
+        b.fixed(name, 5);
+        b.u8(0);
+    }
     closeLength(b, playlists);
 
     b.patch32(kAppManagementAt, b.size());
@@ -136,10 +151,12 @@ std::vector<std::uint8_t> bdjoBytes(const BdjoApplication& app) {
     closeLength(b, table);
 
     b.patch32(kKeyInterestAt, b.size());
-    b.u32(0);  // the title asks for no keys
+    b.u32(object.keyInterest);
 
     b.patch32(kFileAccessAt, b.size());
-    b.u16(0);  // no directory paths
+    if (object.directoryPaths.size() > 0xFFFF) throw std::invalid_argument("directory paths too long");
+    b.u16(static_cast<std::uint32_t>(object.directoryPaths.size()));
+    b.fixed(object.directoryPaths, object.directoryPaths.size());
     return b.take();
 }
 

@@ -365,8 +365,11 @@ bool makeDisc(const fs::path& bdmv) {
 
     if (!writeSoundFile(bdmv / "AUXDATA")) return false;
 
-    const navelo::sample::BdjoApplication main{0x00004E56, 0x4001, "Navelo demo", "00000", "demo.Main", {}};
-    const navelo::sample::BdjoApplication menu{0x00004E56, 0x4002, "Navelo menu", "00001", "demo.Menu", {"page=1"}};
+    // The main title plays two PlayLists and takes the playback keys; the menu may play any.
+    const navelo::sample::BdjoObject main{{0x00004E56, 0x4001, "Navelo demo", "00000", "demo.Main", {}},
+                                          {"00000"}, {"00000", "00001"}, true, 0xF2000000, "."};
+    const navelo::sample::BdjoObject menu{{0x00004E56, 0x4002, "Navelo menu", "00001", "demo.Menu", {"page=1"}},
+                                          {"00000", "00001"}, {}, false, 0x0C000000, "."};
     return write(bdmv / "BDJO" / "00000.bdjo", navelo::sample::bdjoBytes(main)) &&
            write(bdmv / "BDJO" / "00001.bdjo", navelo::sample::bdjoBytes(menu));
 }
