@@ -21,6 +21,9 @@
 #include "navigation/movie_object.h"
 #include "playlist/extension_data_editing.h"
 #include "playlist/playlist_file.h"
+#include "clip/clip_file.h"
+#include "sound/sound_editing.h"
+#include "sound/sound_file.h"
 
 namespace navelo::cli {
 namespace fs = std::filesystem;
@@ -91,6 +94,27 @@ Expected<ExtensionDataFile> openPlayList(FieldReader& in, const fs::path& path) 
                              [m]() { return writePlayList(*m); }};
 }
 
+Expected<ExtensionDataFile> openClipInfo(FieldReader& in, const fs::path& path) {
+    auto read = readClip(in);
+    if (!read) return read.error();
+    if (read->truncated) return *read->truncated;
+    auto m = std::make_shared<TCLPI>(std::move(read->model));
+    return ExtensionDataFile{"lCIExtdat", navigationTarget(path), [m]() -> const TExtensionData& { return m->extension; },
+                             [m](const TExtensionData& b) { replaceExtensionData(*m, b); }, nullptr};
+}
+
+Expected<ExtensionDataFile> openSound(FieldReader& in, const fs::path& path) {
+    auto read = readSound(in);
+    if (!read) return read.error();
+    if (read->truncated) return *read->truncated;
+    auto m = std::make_shared<TSND>(std::move(read->model));
+    // Saved as the Save button saves it: a backup beside it, no copy into BACKUP.
+    const SaveTarget target{path.parent_path(), path.filename().string(), path.parent_path().parent_path(), false};
+    return ExtensionDataFile{"lSNDExtDat", target, [m]() -> const TExtensionData& { return m->extension; },
+                             [m](const TExtensionData& b) { replaceExtensionData(*m, b); },
+                             [m]() { return writeSound(*m); }};
+}
+
 // The one place that knows the file kinds: a new kind is one more case here.
 Expected<ExtensionDataFile> openFile(const fs::path& path) {
     auto in = FieldReader::open(path);
@@ -103,7 +127,9 @@ Expected<ExtensionDataFile> openFile(const fs::path& path) {
         case FileKind::PlayList:
             return openPlayList(*in, path);
         case FileKind::ClipInfo:
+            return openClipInfo(*in, path);
         case FileKind::Sound:
+            return openSound(*in, path);
         case FileKind::Unknown:
             break;
     }

@@ -56,6 +56,13 @@ int main(int argc, char** argv) {
     showBdjo->add_option("DIR", dir, "BDMV folder")->required();
     showBdjo->add_option("NAME", bdjoName, "BD-J object name without extension, e.g. 00000")->required();
 
+    std::string findPlayList, findClip;
+    auto* find = app.add_subcommand("find", "Where a PlayList or a clip is used");
+    find->add_option("DIR", dir, "BDMV folder")->required();
+    auto* byPlayList = find->add_option("--playlist", findPlayList, "PlayList name, e.g. 00001: the commands that play it");
+    auto* byClip = find->add_option("--clip", findClip, "Clip name, e.g. 00001: the PlayLists that use it");
+    byPlayList->excludes(byClip);
+
     std::vector<std::string> files;
     std::string outDir;
     auto* resave = app.add_subcommand("resave", "Read and write files unchanged, comparing the bytes");
@@ -100,6 +107,13 @@ int main(int argc, char** argv) {
     if (showClpi->parsed()) return runShowClpi(dir, clipName, options);
     if (extract->parsed()) return runExtract(dir, clipName, pidText, extractOptions);
     if (showSound->parsed()) return runShowSound(dir, options);
+    if (find->parsed()) {
+        if (findPlayList.empty() && findClip.empty()) {
+            std::fprintf(stderr, "find: give --playlist NAME or --clip NAME\n\n%s", find->help().c_str());
+            return 2;
+        }
+        return runFind(dir, findPlayList, findClip, options);
+    }
     if (resave->parsed()) return runResave(files, outDir, options);
     if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
     if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);

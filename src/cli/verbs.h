@@ -74,6 +74,11 @@ int runExdImport(const std::string& file, const std::string& exdFile, bool save)
 // Registers `exd export` and `exd import` (as addChapterVerbs does).
 std::function<std::optional<int>()> addExdVerbs(CLI::App& app);
 
+// Find after a silent load: the movie object commands that play PlayList
+// `playList`, or (when playList is empty) the PlayItems and SubPlayItems that
+// use `clip`, with the read lines of every PlayList.
+int runFind(const std::string& dir, const std::string& playList, const std::string& clip, const CommonOptions& options);
+
 // Prints an error line on stderr, as the log would show it.
 void printError(const std::string& message);
 

@@ -240,4 +240,9 @@ Expected<ClipRead> readClip(FieldReader& in) {
     return result;
 }
 
+void replaceExtensionData(TCLPI& model, const TExtensionData& block) {
+    model.extension = block;
+    model.ExtensionData_start_address = block.length != 0 ? model.ClipMark_start_address + model.ClipMark_length + 4 : 0;
+}
+
 }  // namespace navelo

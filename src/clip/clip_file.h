@@ -21,6 +21,10 @@ struct ClipRead {
 // "Invalid format: NAME.clpi"; nothing else is read then.
 Expected<ClipRead> readClip(FieldReader& in);
 
+// Takes a new ExtensionData() block into the held clip (clip information is
+// never written): it follows ClipMark(), or is gone when empty.
+void replaceExtensionData(TCLPI& model, const TExtensionData& block);
+
 // The "Details" cell of a stream, from the coding attributes that follow its
 // type byte; nullopt for a coding type without a known layout.
 std::optional<std::string> streamDetails(std::uint8_t codingType, FieldReader& in);

@@ -55,4 +55,10 @@ bool deleteSoundEntry(TSND& m, std::size_t at) {
     return true;
 }
 
+void replaceExtensionData(TSND& model, const TExtensionData& block) {
+    model.extension = block;
+    model.ExtensionData_start_address = block.length != 0 ? 1 : 0;  // any non-zero value: the layout sets the offset
+    layOutSound(model);
+}
+
 }  // namespace navelo

@@ -20,4 +20,8 @@ Status insertSoundEntry(TSND& model, std::size_t at, TSoundEntries entry);
 // False (and nothing changed) when there is no such entry.
 bool deleteSoundEntry(TSND& model, std::size_t at);
 
+// Takes a new ExtensionData() block (an empty one removes it); the writer
+// places it after the sound data.
+void replaceExtensionData(TSND& model, const TExtensionData& block);
+
 }  // namespace navelo

@@ -16,6 +16,7 @@
 #include "core/code_tables.h"
 #include "core/log.h"
 #include "disc/clip_reading.h"
+#include "ui/extension_data_dialog.h"
 #include "ui/grid_models.h"
 #include "ui/widgets.h"
 
@@ -177,6 +178,7 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
         if (autoRead_ && autoRead_()) bReadCIClick();
     });
     connect(bPlay_, &QPushButton::clicked, this, &ClipinfTab::bPlayClick);
+    connect(bCIExtDat_, &QPushButton::clicked, this, &ClipinfTab::bCIExtDatClick);
     connect(bSavePES_, &QPushButton::clicked, this, &ClipinfTab::bSavePESClick);
     connect(sgCI_, &QTableView::clicked, this, &ClipinfTab::sgCIClick);
     connect(sgCI_, &QTableView::doubleClicked, this, &ClipinfTab::sgCIDblClick);
@@ -205,7 +207,7 @@ void ClipinfTab::resetViews() {
     cbisATCdelta_->setChecked(false);
     ieRecRate_->clear();
     iePackets_->clear();
-    for (auto* b : {bPlay_, bSavePES_, bLoadToMenu_}) b->setEnabled(false);
+    for (auto* b : {bPlay_, bSavePES_, bLoadToMenu_, bCIExtDat_}) b->setEnabled(false);
 }
 
 void ClipinfTab::setClips(const std::vector<std::string>& names) {
@@ -257,6 +259,7 @@ void ClipinfTab::bReadCIClick() {
         clipName_ = name;
         showClip(*clip_);
         sgCI_->setEnabled(true);
+        bCIExtDat_->setEnabled(true);
         bPlay_->setEnabled(streamUsable_);
         bSavePES_->setEnabled(streamUsable_ && !saving_);
         if (!read->truncated) log_.slogR();
@@ -338,6 +341,16 @@ void ClipinfTab::bSavePESClick() {
 void ClipinfTab::setSaving(bool saving) {
     saving_ = saving;
     bSavePES_->setEnabled(!saving && clip_ && streamUsable_);
+}
+
+void ClipinfTab::bCIExtDatClick() {
+    if (!clip_ || !bCIExtDat_->isEnabled()) return;
+    TExtensionData block = clip_->extension;
+    const QString workDir = workDir_ ? workDir_() : QString();
+    if (!editExtensionData(this, q(clipName_ + ".clpi"), block, workDir, &log_)) return;
+    // The change stays in memory: clip information is never written.
+    replaceExtensionData(*clip_, block);
+    lCIExtdat_->setText(q(ExtDatCap(clip_->extension)));
 }
 
 }  // namespace navelo::ui

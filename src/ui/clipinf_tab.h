@@ -47,6 +47,8 @@ public:
     void bReadCIClick();
     void bPlayClick();
     void bSavePESClick();
+    // "Edit" of the clip's ExtensionData(): changes the held clip only.
+    void bCIExtDatClick();
     // A long operation elsewhere has ended: Save PID may be pressed again.
     void setSaving(bool saving);
 

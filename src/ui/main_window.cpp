@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "clip/progress_text.h"
+#include "disc/cross_reference.h"
 #include "disc/folder_check.h"
 #include "core/save.h"
 #include "ui/bdjo_tab.h"
@@ -174,6 +175,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     connect(bSave_, &QPushButton::clicked, this, &MainWindow::bSaveClick);
     connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
     connect(bCancel_, &QPushButton::clicked, this, &MainWindow::bCancelClick);
+    connect(bFind_, &QPushButton::clicked, this, &MainWindow::bFindClick);
     connect(executePanel_, &ExecutePanel::startClicked, this, &MainWindow::bStartClick);
     connect(executePanel_, &ExecutePanel::lineEntered, this, [this](std::int32_t line) { engine_.setLine(line); });
     connect(executePanel_->cbTrace(), &QCheckBox::toggled, this, [this](bool on) { engine_.setTrace(on); });
@@ -301,6 +303,7 @@ void MainWindow::bReadBDMVClick() {
     playlistTab_->setListEnabled(disc_.checkPassed && disc_.indexRead);
     clipinfTab_->setClips(disc_.checkPassed ? disc_.clips : std::vector<std::string>{});
     clipinfTab_->setListEnabled(disc_.checkPassed && disc_.indexRead);
+    bFind_->setEnabled(disc_.checkPassed);
     playlistReadPending_ = disc_.checkPassed && disc_.indexRead && !disc_.playlists.empty();
     clipReadPending_ = disc_.checkPassed && disc_.indexRead && !disc_.clips.empty();
     // A folder without BDJO lists none: the names of another disc's objects would not open here.
@@ -472,6 +475,25 @@ void MainWindow::bCancelClick() {
     cancelRequested_ = true;
     log_->dlog0("");
     log_->slog("Cancelled.", 1);
+}
+
+void MainWindow::bFindClick() {
+    if (!bFind_->isEnabled() || !disc_.checkPassed) return;
+    const Tab tab = static_cast<Tab>(pages_->currentIndex());
+    if (tab == Tab::Playlist) {
+        const std::string name = playlistTab_->currentName().toStdString();
+        if (name.empty()) return;
+        logFindResult(findPlayListUses(disc_.movieObject, name), *log_);
+    } else if (tab == Tab::Clipinf) {
+        const std::string name = clipinfTab_->currentName().toStdString();
+        if (name.empty()) return;
+        // Every PlayList is read into a model of its own: the one held for
+        // editing keeps its unsaved changes.
+        logFindResult(findClipUses(disc_, name, *log_), *log_);
+    } else {
+        return;
+    }
+    showTab(Tab::Status);
 }
 
 void MainWindow::PrBarOn() {

@@ -79,6 +79,8 @@ public:
     void showTab(Tab tab);
     void bStartClick();
     void bCancelClick();
+    // Find: where the PlayList or clip selected on the tab shown is used.
+    void bFindClick();
     void resetRegisters();
 
     // The long-operation display: the progress bar in place of the bottom

@@ -31,6 +31,7 @@
 #include "playlist/appinfo_editing.h"
 #include "playlist/chapter_files.h"
 #include "core/code_tables.h"
+#include "disc/playlist_reading.h"
 #include "playlist/extension_data_editing.h"
 #include "playlist/mark_editing.h"
 #include "playlist/playitem_editing.h"
@@ -590,47 +591,25 @@ void PlaylistTab::readSelected() {
     const std::string name = currentName().toStdString();
     if (name.empty()) return;
     const std::string folder = folder_ ? folder_() : std::string();
-    log_.dlog0(readingPlayListMessage(name));
     // A file that cannot be read, or is not a PlayList, leaves the held PlayList and every view as they were.
-    auto in = FieldReader::open(fs::path(folder) / "PLAYLIST" / (name + ".mpls"));
-    if (!in) {
-        log_.erlog(in.error().message);
-        emit playListRead();
-        return;
-    }
-    auto read = readPlayList(*in);
+    auto read = readPlayListOf(folder, name, log_);
     if (!read) {
-        log_.erlog(read.error().describe());
         emit playListRead();
         return;
     }
-    // A PlayList cut short is not shown in part: it could not be saved either.
-    if (read->truncated) {
-        log_.erlog(read->truncated->describe());
-        emit playListRead();
-        return;
-    }
-
     // The rows selected before stay selected where the new PlayList has them.
     const int playItemRow = currentRow(sgPLitem_);
     const int subPathRow = currentRow(sgSubPath_);
     const int markRow = currentRow(sgPlayListMark_);
-    model_ = std::move(read->model);
-    showProgress(in->size());
+    model_ = std::move(*read);
     showAppInfo();
     showPlayItems(playItemRow);
     showSubPaths(subPathRow);
     showMarks(markRow);
     lMExtDat_->setText(q(extensionDataCaption(model_)));
     bMExtDatEdit_->setEnabled(true);
-    log_.log2(playListFoundMessage(model_));
-    log_.slogR();
     cbPlaylist_->setFocus();
     emit playListRead();
-}
-
-void PlaylistTab::showProgress(std::uint64_t fileSize) {
-    for (const auto& text : playListReadProgress(model_, fileSize)) log_.slog(text, 1);
 }
 
 void PlaylistTab::showAppInfo() {

@@ -146,7 +146,6 @@ private:
     void showPlayItems(int selectRow);
     void showSubPaths(int selectRow);
     void showMarks(int selectRow);
-    void showProgress(std::uint64_t fileSize);
     void hideStreamEditors();
     StreamKind selectedKind() const;
     const TPlayItem* selectedPlayItem() const;

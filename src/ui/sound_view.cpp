@@ -18,6 +18,7 @@
 #include "sound/sound_import.h"
 #include "sound/sound_rows.h"
 #include "sound/wav_file.h"
+#include "ui/extension_data_dialog.h"
 #include "ui/grid_models.h"
 #include "ui/wave_player.h"
 #include "ui/widgets.h"
@@ -76,6 +77,7 @@ SoundView::SoundView(Log& log, QWidget* parent) : QGroupBox("sound.bdmv", parent
     connect(sgSounds_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &SoundView::sgSoundsClick);
     connect(bbSoundPlay_, &QPushButton::clicked, this, &SoundView::bbSoundPlayClick);
     connect(bbSaveSound_, &QPushButton::clicked, this, &SoundView::bbSaveSoundClick);
+    connect(bEditSndExtDat_, &QPushButton::clicked, this, &SoundView::bEditSndExtDatClick);
     reset();
 }
 
@@ -98,7 +100,7 @@ void SoundView::showSound(LoadedDisc* disc) {
     disc_ = disc;
     // A file that could not be read shows no entries (and is not saved).
     lSNDExtDat_->setText(sound() ? q(ExtDatCap(sound()->extension)) : QString());
-    bEditSndExtDat_->setEnabled(false);  // the ExtensionData editor comes with its own dialog
+    bEditSndExtDat_->setEnabled(sound() != nullptr);
     setGridEnabled(sgSounds_, sound() != nullptr);
     showEntries(0);
     show();
@@ -228,6 +230,16 @@ bool SoundView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QGroupBox::eventFilter(watched, event);
+}
+
+void SoundView::bEditSndExtDatClick() {
+    TSND* m = sound();
+    if (!m || !bEditSndExtDat_->isEnabled()) return;
+    TExtensionData block = m->extension;
+    if (!editExtensionData(this, QStringLiteral("sound.bdmv"), block, workDir_ ? workDir_() : QString(), &log_)) return;
+    replaceExtensionData(*m, block);
+    lSNDExtDat_->setText(q(ExtDatCap(m->extension)));
+    emit modelsEdited();
 }
 
 }  // namespace navelo::ui

@@ -49,6 +49,8 @@ public:
     // "Save sound entry": asks for the file, then exportSound.
     void bbSaveSoundClick();
     bool exportSound(const QString& wavFile);
+    // "Edit" of the ExtensionData(): the editor dialog on a copy of the block.
+    void bEditSndExtDatClick();
 
     // Save on the BDMV tab: writes sound.bdmv with the backup policy when the
     // group is shown and the file was read. True when it was written.
