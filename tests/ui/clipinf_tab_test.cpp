@@ -215,6 +215,34 @@ TEST(ClipinfTab, DamagedClipIsAnErrorAndKeepsTheViews) {
     EXPECT_EQ(s.label("lStreamsize"), "missing file");
 }
 
+TEST(ClipinfTab, FindListsThePlayListsThatUseTheClip) {
+    SampleWindow s;
+    s.open();
+    auto* find = s.find<QPushButton>("bFind");
+    EXPECT_TRUE(find->isEnabled());
+    // A PlayList held with an edit stays as it is while the search reads every PlayList.
+    s.w->showTab(ui::Tab::Playlist);
+    ASSERT_TRUE(s.w->playlistTab()->selectPlaylist("00002"));
+    s.w->playlistTab()->readSelected();
+    const TMPLS held = s.w->playlistTab()->model();
+    s.w->showTab(ui::Tab::Clipinf);
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Status));
+    const QStringList lines = s.logLines();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[lines.size() - 2], "00006.m2ts found in:");
+    EXPECT_EQ(lines.back(), "00003.mpls , PlayItem 000");
+    EXPECT_EQ(s.w->playlistTab()->currentName(), "00002");
+    EXPECT_TRUE(s.w->playlistTab()->model() == held);
+
+    // On the PLAYLIST tab: the commands that play the PlayList.
+    s.w->showTab(ui::Tab::Playlist);
+    ASSERT_TRUE(s.w->playlistTab()->selectPlaylist("00000"));
+    QTest::mouseClick(find, Qt::LeftButton);
+    EXPECT_EQ(s.logLines().back(), "Object 0001, Command line 0001");
+    EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Status));
+}
+
 TEST(ClipinfTab, FirstRunFillsMostOfTheScreen) {
     SampleWindow s;
     s.open();
