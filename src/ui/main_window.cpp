@@ -65,7 +65,12 @@ const char* kHistory = R"(0.27b
  - Program lists (.lst and .bin).
  - Options and settings kept between runs; Save with three backup policies
    and the copy into BACKUP.
- - navelo-cli: load, show, resave, run, export-program, chapters.)";
+ - CLIPINF tab: clip information in full; Play; Save PID as an elementary
+   stream, raw PES or SUP, with progress and Cancel.
+ - Sound entries of sound.bdmv: play, export, import, delete and save.
+ - BD&JO tab; the ExtensionData editor on every file kind; Find.
+ - navelo-cli: load, show, resave, run, export-program, chapters, extract,
+   sound, exd, find.)";
 
 }  // namespace
 
