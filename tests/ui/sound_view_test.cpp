@@ -105,7 +105,7 @@ TEST(SoundView, ShowsTheEntriesAndTheSelectedEntrysAddresses) {
     EXPECT_TRUE(disc.button("bbSoundPlay")->isEnabled());
     EXPECT_TRUE(disc.button("bbSaveSound")->isEnabled());
     EXPECT_EQ(disc.w->findChild<QLabel*>("lSNDExtDat")->text(), "no ExtensionData()");
-    EXPECT_FALSE(disc.button("bEditSndExtDat")->isEnabled());
+    EXPECT_TRUE(disc.button("bEditSndExtDat")->isEnabled());
     EXPECT_TRUE(disc.logLines().contains(" Found 2 sound entries"));
 
     disc.grid()->setFocus();
