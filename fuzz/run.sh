@@ -2,7 +2,8 @@
 # Fuzzes one reader.
 #   fuzz/run.sh                  the harness names, one a line
 #   fuzz/run.sh NAME SECONDS     builds, then fuzzes NAME for SECONDS from its seeds;
-#                                SECONDS 0 only runs the seeds once (what ./test.sh does)
+#                                SECONDS 0 only runs the seeds once
+#   fuzz/run.sh --seeds          every harness over its seeds once (what ./test.sh does)
 # Exits 0 when nothing was found; otherwise prints the failing input's path and exits 1.
 # Extra arguments after SECONDS go to libFuzzer (e.g. -runs=1000000).
 set -euo pipefail
@@ -15,6 +16,30 @@ harnesses=(index movie_object playlist clip sound bdjo exd chapters wav ts_pass 
 
 if [ $# -eq 0 ]; then
   printf '%s\n' "${harnesses[@]}"
+  exit 0
+fi
+if [ "$1" = "--seeds" ]; then
+  # One build for all harnesses, so that both cores work on it.
+  "$0" --build
+  failed=0
+  for h in "${harnesses[@]}"; do
+    "$0" "$h" 0 >/dev/null || failed=1
+  done
+  if [ "$failed" -ne 0 ]; then exit 1; fi
+  echo "fuzz seeds: ${#harnesses[@]} harnesses, nothing found"
+  exit 0
+fi
+build="$root/build/fuzz"
+configure() {
+  "$root/tools/ensure-deps.sh"
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+      -DNAVELO_FUZZ=ON -DNAVELO_GUI=OFF -DNAVELO_TESTS=OFF -DNAVELO_BENCH=OFF >/dev/null
+  fi
+}
+if [ "$1" = "--build" ]; then
+  configure
+  cmake --build "$build" --target $(printf 'fuzz_%s ' "${harnesses[@]}") -j "$(nproc)" >/dev/null
   exit 0
 fi
 if [ $# -lt 2 ]; then
@@ -31,12 +56,7 @@ if ! printf '%s\n' "${harnesses[@]}" | grep -qx -- "$name"; then
 fi
 case "$seconds" in ''|*[!0-9]*) echo "SECONDS must be a whole number" >&2; exit 2 ;; esac
 
-"$root/tools/ensure-deps.sh"
-build="$root/build/fuzz"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DNAVELO_FUZZ=ON -DNAVELO_GUI=OFF -DNAVELO_TESTS=OFF -DNAVELO_BENCH=OFF >/dev/null
-fi
+configure
 cmake --build "$build" --target "fuzz_$name" -j "$(nproc)" >/dev/null
 
 # Seeds: the few committed for this harness, and real files gathered afresh
@@ -90,12 +110,13 @@ esac
 
 work="$build/work/$name"
 findings="$build/findings/$name"
+if [ "$seconds" -eq 0 ]; then findings="$build/findings/$name-seeds"; fi
 mkdir -p "$work" "$findings"
 rm -f "$findings"/*
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 common=(-artifact_prefix="$findings/" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1)
-log="$build/findings/$name.log"
+log="$findings.log"
 status=0
 if [ "$seconds" -eq 0 ]; then
   "$build/fuzz/fuzz_$name" "${common[@]}" -runs=0 "$@" "$seeds" >"$log" 2>&1 || status=$?
