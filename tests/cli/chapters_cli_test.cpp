@@ -177,8 +177,9 @@ TEST(ChaptersCli, CorpusPlayList) {
 }
 
 TEST(ChaptersCli, AFailedWriteLeavesThePlayListAndItsBackupAsTheyWere) {
-    // A file size limit of 0 makes every write of the save fail (EFBIG), as a
-    // full disk would with ENOSPC; the shell passes the ignored SIGXFSZ on.
+    // A file size limit of 512 bytes makes the save of a longer PlayList fail
+    // part-way (EFBIG), as a full disk would with ENOSPC; the shell passes the
+    // ignored SIGXFSZ on. The messages themselves stay below the limit.
     if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh";
     TempDir dir;
     const fs::path bdmv = dir / "BDMV";
@@ -186,11 +187,13 @@ TEST(ChaptersCli, AFailedWriteLeavesThePlayListAndItsBackupAsTheyWere) {
     const auto original = fx::file(sampleFile());
     const std::vector<std::uint8_t> oldBackup{1, 2, 3};
     writeFile(mpls, original);
-    writeFile(dir / "c.txt", bytesOf("0\n900000\n"));
+    std::string chapters;
+    for (int i = 0; i < 60; ++i) chapters += std::to_string(i * 20000) + "\n";
+    writeFile(dir / "c.txt", bytesOf(chapters));
     for (const bool withBackup : {false, true}) {
         SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
         if (withBackup) writeFile(bdmv / "PLAYLIST" / "00001.mpls.backup", oldBackup);
-        const auto r = runCommand({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\" \"$@\"", NAVELO_CLI, "chapters",
+        const auto r = runCommand({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", NAVELO_CLI, "chapters",
                                    "import", bdmv.string(), "00001", (dir / "c.txt").string(), "--format", "pts", "--save"});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("Cannot write " + mpls.string() + ": File too large"), std::string::npos) << r.err;

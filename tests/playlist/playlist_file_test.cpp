@@ -292,11 +292,14 @@ TEST(PlayListFile, WriterOnInconsistentLengths) {
     EXPECT_TRUE(unmarked.PlayListMark.marks.empty());
     EXPECT_FALSE(writePlayList(unmarked).ok());
 
-    // Stored lengths larger than the content are written as held: zeros fill the block.
+    // Stored lengths larger than the content are written as held: zeros fill
+    // the block, and the marks follow where its length says it ends.
     TMPLS longer = m;
     longer.PlayList.length += 4;
-    Bytes expected = ByteBuilder().raw(base).patch32(fx::kPlayListAt, m.PlayList.length + 4).bytes();
-    expected.insert(expected.end(), 4, 0);
+    const std::uint32_t marksAt = fx::kPlayListAt + 4 + m.PlayList.length;
+    Bytes expected = base;
+    expected.insert(expected.begin() + marksAt, 4, 0);
+    expected = ByteBuilder().raw(expected).patch32(fx::kPlayListAt, m.PlayList.length + 4).patch32(12, marksAt + 4).bytes();
     EXPECT_EQ(writeClean(longer), expected);
 
     // ExtensionData: a data array the length leaves no room for is written in full (as read);
@@ -414,9 +417,6 @@ TEST(PlayListFile, SurvivesDamagedFiles) {
     }
 }
 
-}  // namespace
-}  // namespace navelo
-
 // Found by fuzzing: bytes a PlayList block holds past its content moved the
 // marks, written right after the content while the length and the address
 // still said otherwise; the saved file read back with other marks.
@@ -437,3 +437,6 @@ TEST(PlayListFile, APlayListBlockLongerThanItsContentKeepsTheMarksInPlace) {
     const TMPLS second = readClean(written);
     EXPECT_EQ(second.PlayListMark, first.PlayListMark);
 }
+
+}  // namespace
+}  // namespace navelo
