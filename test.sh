@@ -8,6 +8,10 @@ cd "$(dirname "$0")"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAVELO_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$(nproc)"
 
+# Every fuzz harness over its seeds, in its own clang tree: a reader that
+# regressed on a real or once-failing file fails here.
+./fuzz/run.sh --seeds
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

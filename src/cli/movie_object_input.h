@@ -9,7 +9,7 @@ namespace navelo::cli {
 
 struct MovieObjectInput {
     TMOBJ model;
-    // A short file still loads (missing commands read as NOPs), as in the
+    // A short file still loads (only the objects and commands it holds), as in the
     // window; the verb goes ahead but its exit status reports the damage.
     bool truncated = false;
 };

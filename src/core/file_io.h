@@ -3,8 +3,10 @@
 // write, and the few folder operations the load and save steps need.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/error.h"
@@ -17,10 +19,41 @@ inline constexpr std::uint64_t kMaxStructureFileSize = 256ull * 1024 * 1024;
 Expected<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path,
                                                   std::uint64_t maxSize = kMaxStructureFileSize);
 
+// The steps of replacing a file, in the order they happen.
+enum class WriteStep {
+    CreateTemporary,  // the temporary file beside the target
+    Write,            // its bytes
+    SyncFile,         // fsync of the temporary file
+    KeepBackup,       // the previous file (and a backup it replaces) kept under temporary names
+    RenameBackup,     // the kept previous file becomes the backup
+    Rename,           // the temporary file becomes the target
+    SyncFolder,       // fsync of the folder, so that the renames last
+};
+
+// Makes one step fail as a full disk, a read-only folder or a locked file
+// would; tests hand it in, everything else passes none.
+struct WriteFault {
+    WriteStep step = WriteStep::Write;
+    int error = 28;  // ENOSPC
+};
+
+// The Error path of a replacement that happened but whose folder could not be
+// synced: the new file is in place, only its durability is in doubt.
+inline constexpr std::string_view kFolderSyncFailed = "folder sync";
+
 // Writes bytes to path through a temporary file in the same folder that is
-// renamed over the target only when every byte is on disk, so a failed write
-// never leaves a truncated file behind.
-Status writeFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// flushed to disk and renamed over the target, then syncs the folder: a
+// failed write never leaves a truncated or missing file behind.
+Status writeFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                          const std::optional<WriteFault>& fault = std::nullopt);
+
+// The same, and the previous file kept as backup (replacing any backup there).
+// The new bytes are on disk before the backup is touched; a failure at any
+// step leaves the target and its backup as they were. The Error's path is
+// "backup" when the backup step failed.
+Status writeFileReplacingWithBackup(const std::filesystem::path& path, const std::filesystem::path& backup,
+                                    std::span<const std::uint8_t> bytes,
+                                    const std::optional<WriteFault>& fault = std::nullopt);
 
 bool isFolder(const std::filesystem::path& path);
 bool isFile(const std::filesystem::path& path);

@@ -9,39 +9,43 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The previous version is kept by renaming it, so the new file is written from
-// scratch and the old one survives as the backup.
-void backupStep(Log& log, const SaveOptions& options, const fs::path& file) {
-    if (!options.createBackup) return;
-    fs::path backup = file;
-    backup += ".backup";
+enum class BackupPlan { None, Keep, Refuse };
+
+// What the backup policy asks of this save. Nothing is touched yet: the new
+// file is written and synced before the previous one becomes the backup.
+BackupPlan backupPlan(const SaveOptions& options, const fs::path& file, const fs::path& backup) {
+    if (!options.createBackup) return BackupPlan::None;
     std::error_code ec;
     const bool backupExists = fs::exists(backup, ec);
-    if (options.mode == BackupMode::Overwrite && backupExists) fs::remove(backup, ec);
-    if (options.mode == BackupMode::OnlyFirst && backupExists) return;
+    // "Stop if exists" protects a backup that is there; "Only first" keeps the oldest one.
+    if (options.mode == BackupMode::StopIfExists && backupExists) return BackupPlan::Refuse;
+    if (options.mode == BackupMode::OnlyFirst && backupExists) return BackupPlan::None;
     // Nothing to keep when the file does not exist yet.
-    if (!fs::exists(file, ec)) return;
-    bool renamed = false;
-    // A rename here would silently replace an existing backup; that backup is what "Stop if exists" protects.
-    if (!(options.mode == BackupMode::StopIfExists && backupExists)) {
-        fs::rename(file, backup, ec);
-        renamed = !ec;
-    }
-    if (!renamed) log.erlog("Cannot create backup file.");
+    if (!fs::exists(file, ec)) return BackupPlan::None;
+    return BackupPlan::Keep;
 }
 
 }  // namespace
 
 bool saveDiscFile(Log& log, const SaveOptions& options, const SaveTarget& target,
-                  std::span<const std::uint8_t> bytes) {
+                  std::span<const std::uint8_t> bytes, const std::optional<WriteFault>& fault) {
     log.clearErrorFlag();
     log.dlog0("Saving " + target.name);
     const fs::path file = target.folder / target.name;
-    backupStep(log, options, file);
-    if (log.errorFlag()) return false;
-    auto written = writeFileReplacing(file, bytes);
+    fs::path backup = file;
+    backup += ".backup";
+    const BackupPlan plan = backupPlan(options, file, backup);
+    if (plan == BackupPlan::Refuse) {
+        log.erlog("Cannot create backup file.");
+        return false;
+    }
+    auto written = plan == BackupPlan::Keep ? writeFileReplacingWithBackup(file, backup, bytes, fault)
+                                            : writeFileReplacing(file, bytes, fault);
     if (!written) {
-        log.erlog(written.error().message);
+        const Error& error = written.error();
+        if (error.path == "backup") log.erlog("Cannot create backup file.");
+        log.erlog(error.message);
+        if (error.path != kFolderSyncFailed) log.erlog(target.name + " was not saved: the previous file is unchanged.");
         return false;
     }
     if (target.navigationFile) log.log(target.name + " saved.");

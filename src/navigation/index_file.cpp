@@ -110,8 +110,15 @@ std::vector<std::uint8_t> writeIndex(const TINDX& m) {
     buf.setLength(kIndexesAt);
     buf.writelong(m.type_indicator, 0);
     buf.writelong(m.version_number, 4);
-    buf.writelong(m.Indexes_start_address, 8);
-    buf.writelong(m.ExtensionData_start_address, 12);
+    // Indexes() goes right after what is kept of AppInfoBDMV(); the address says
+    // where, whatever the file read held (one pointing into the header reads garbage).
+    buf.writelong(static_cast<std::uint32_t>(kIndexesAt + m.appinfo_padding.size()), 8);
+    // Likewise the ExtensionData() address: where the block really goes.
+    std::uint64_t extensionAt = 0;
+    if (m.ExtensionData_start_address != 0) {
+        extensionAt = kIndexesAt + m.appinfo_padding.size() + 30 + 12 * m.indexes.Titles.size() + m.padding.size();
+    }
+    buf.writelong(static_cast<std::uint32_t>(extensionAt), 12);
     for (std::size_t i = 0; i < m.reserved.size(); ++i) buf.writebyte(m.reserved[i], 16 + i);
     buf.writelong(m.appinfo_length, 40);
     buf.writeword(m.AppInfoBDMV_flags, 44);

@@ -1,5 +1,7 @@
 #include "navigation/movie_object.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "core/field_reader.h"
@@ -28,44 +30,41 @@ Expected<MovieObjectRead> readMovieObject(FieldReader& in) {
     m.objects.reserved = in.readlword();
     m.objects.number_of_mobjs = in.readword();
 
-    // The counts are 16-bit, so even a file that announces far more than it
-    // holds sizes these arrays by at most 65,535 entries.
-    m.objects.mobjs.resize(m.objects.number_of_mobjs);
-    // Reading stops where the file ends; what lies beyond stays empty objects and NOP commands.
+    // Only what the file really holds is kept: a short file gives fewer
+    // objects (the last one perhaps with fewer commands) instead of made-up
+    // empty ones, and no array is sized by a count the bytes do not back.
     std::string missing;
-    for (std::size_t i = 0; i < m.objects.mobjs.size() && missing.empty(); ++i) {
-        Tmobject& o = m.objects.mobjs[i];
-        const std::uint16_t flags = in.readword();
-        const std::uint16_t count = in.readword();
-        if (in.overrun()) {
+    m.objects.mobjs.reserve(std::min<std::uint64_t>(m.objects.number_of_mobjs, in.remaining() / 4));
+    for (std::size_t i = 0; i < m.objects.number_of_mobjs; ++i) {
+        if (in.remaining() < 4) {
             missing = fmt::format("MovieObjects/mobj[{}]", i);
             break;
         }
+        Tmobject& o = m.objects.mobjs.emplace_back();
+        const std::uint16_t flags = in.readword();
+        const std::uint16_t count = in.readword();
         o.resume_intention_flag = (flags >> 15) & 1;
         o.menu_call_mask = (flags >> 14) & 1;
         o.title_search_mask = (flags >> 13) & 1;
-        o.number_of_navigation_commands = count;
-        o.navigation_commands.resize(count);
-        for (std::size_t c = 0; c < o.navigation_commands.size(); ++c) {
-            auto& cmd = o.navigation_commands[c];
-            cmd.opword = in.readlword();
-            cmd.destination = in.readlword();
-            cmd.source = in.readlword();
-            if (in.overrun()) {
+        o.navigation_commands.reserve(std::min<std::uint64_t>(count, in.remaining() / 12));
+        for (std::size_t c = 0; c < count; ++c) {
+            if (in.remaining() < 12) {
                 missing = fmt::format("MovieObjects/mobj[{}]/command[{}]", i, c);
                 break;
             }
-            if (in.atEnd()) {
-                if (c + 1 < o.navigation_commands.size()) missing = fmt::format("MovieObjects/mobj[{}]/command[{}]", i, c + 1);
-                break;
-            }
+            auto& cmd = o.navigation_commands.emplace_back();
+            cmd.opword = in.readlword();
+            cmd.destination = in.readlword();
+            cmd.source = in.readlword();
         }
-        if (missing.empty() && in.atEnd() && i + 1 < m.objects.mobjs.size()) {
-            missing = fmt::format("MovieObjects/mobj[{}]", i + 1);
-        }
+        o.number_of_navigation_commands = static_cast<std::uint16_t>(o.navigation_commands.size());
+        if (!missing.empty()) break;
     }
+    m.objects.number_of_mobjs = static_cast<std::uint16_t>(m.objects.mobjs.size());
     if (in.overrun() && missing.empty()) missing = "MovieObjects";
     if (!missing.empty()) {
+        // What is kept is a whole, smaller block; saving it writes a consistent file.
+        m.objects.length = static_cast<std::uint32_t>(movieObjectsContentLength(m.objects));
         result.truncated = Error{in.name(), in.size(), missing,
                                  fmt::format("{} ends before its last movie object", kMovieObjectFileName)};
     }
@@ -83,7 +82,11 @@ std::vector<std::uint8_t> writeMovieObject(const TMOBJ& m) {
     buf.setLength(40);
     buf.writestr(m.type_indicator, 0, 4);
     buf.writestr(m.version_number, 4, 4);
-    buf.writelong(m.ExtensionData_start_address, 8);
+    // A block that is written says where it really starts, so that the saved
+    // file reads back as it was meant even when the file read said otherwise.
+    std::uint64_t extensionAt = 0;
+    if (m.ExtensionData_start_address != 0) extensionAt = 40 + 4 + movieObjectsContentLength(m.objects) + m.padding.size();
+    buf.writelong(static_cast<std::uint32_t>(extensionAt), 8);
     for (std::size_t i = 0; i < m.reserved.size(); ++i) buf.writebyte(m.reserved[i], 12 + i);
     out.append(buf);
 

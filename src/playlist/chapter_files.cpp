@@ -253,6 +253,7 @@ ChapterPlacement placeChapter(const TMPLS& m, std::uint32_t c, ChapterFormat for
     std::uint64_t adj = 0;
     std::size_t n = 0;
     bool beyond = false;
+    std::size_t unshownSteps = 0;
     if (c > 0) {
         for (;;) {
             if (sum < c) {
@@ -266,7 +267,13 @@ ChapterPlacement placeChapter(const TMPLS& m, std::uint32_t c, ChapterFormat for
             // Time texts are cut to the millisecond: a boundary matches the millisecond it lies in.
             adj = timeFormat ? sum % 45 : 0;
             if (c == sum - adj) ++n;
-            place.logLines.push_back(lookupLine(n, c, sum));
+            // One step per PlayItem passed: a PlayList of thousands of PlayItems
+            // would log (and hold) that many lines for every chapter.
+            if (place.logLines.size() < kMaxLookupLines) {
+                place.logLines.push_back(lookupLine(n, c, sum));
+            } else {
+                ++unshownSteps;
+            }
             if (!(c > sum - adj)) break;
             // Within the last part of a millisecond of PlayItem n - 1 (only a
             // position that is not a whole millisecond can be): it stays there.
@@ -275,6 +282,7 @@ ChapterPlacement placeChapter(const TMPLS& m, std::uint32_t c, ChapterFormat for
     } else {
         n = 1;
     }
+    if (unshownSteps > 0) place.logLines.push_back(fmt::format("({} more lookup steps not shown)", unshownSteps));
     if (beyond || n > items.size()) {
         const std::size_t last = items.size() - 1;
         const TPlayItem& p = items[last];

@@ -35,6 +35,8 @@ inline constexpr std::string_view kSaveChaptersHint = "Save chapters";
 // the mark editor allows).
 inline constexpr std::uint64_t kMaxChapterFileSize = 1024 * 1024;
 inline constexpr std::size_t kMaxChapters = 999;
+// Lookup steps logged for one chapter; the rest are counted in one line.
+inline constexpr std::size_t kMaxLookupLines = 64;
 
 // "pts", "frame" or "time" in any case; nullopt for anything else.
 std::optional<ChapterFormat> chapterFormatFromName(std::string_view name);

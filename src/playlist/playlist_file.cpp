@@ -730,9 +730,15 @@ Expected<std::vector<std::uint8_t>> writePlayList(const TMPLS& m) {
     header.setLength(40);
     header.writestr(m.type_indicator, 0, 4);
     header.writestr(m.version_number, 4, 4);
-    header.writelong(m.PlayList_start_address, 8);
-    header.writelong(m.PlayListMark_start_address, 12);
-    header.writelong(m.ExtensionData_start_address, 16);
+    // The blocks go back to back, so the addresses are where they go: a file
+    // read with gaps between its blocks is saved whole instead of with
+    // addresses that point into the wrong bytes. Well-formed files hold these values.
+    const std::uint64_t playListAt = 40 + std::uint64_t{m.AppInfoPlayList.length} + 4;
+    const std::uint64_t marksAt = playListAt + 4 + m.PlayList.length;
+    const std::uint64_t extensionAt = m.ExtensionData_start_address != 0 ? marksAt + 4 + m.PlayListMark.length : 0;
+    header.writelong(static_cast<std::uint32_t>(playListAt), 8);
+    header.writelong(static_cast<std::uint32_t>(marksAt), 12);
+    header.writelong(static_cast<std::uint32_t>(extensionAt), 16);
     out.append(header);
 
     const TAppInfoPlayList& a = m.AppInfoPlayList;
@@ -760,7 +766,9 @@ Expected<std::vector<std::uint8_t>> writePlayList(const TMPLS& m) {
     std::size_t o = 10;
     for (const auto& p : pl.PlayItems) o = writePlayItem(body, p, o);
     for (const auto& sp : pl.SubPaths) o = writeSubPath(body, sp, o);
-    if (o & 1) body.writebyte(0, o++);
+    // The marks start where the PlayList length says its block ends: bytes it
+    // holds past its content (a pad byte, or more) come back as zeros.
+    o = 4 + std::size_t{pl.length};
     body.writelong(plm.length, o);
     body.writeword(plm.number_of_PlayList_marks, o + 4);
     std::size_t k = o + 6;

@@ -175,3 +175,33 @@ TEST(ChaptersCli, CorpusPlayList) {
     const auto show = cli({"show", "mpls", disc.string(), "00021"});
     EXPECT_EQ(imported.out, markGridOf(show.out));
 }
+
+TEST(ChaptersCli, AFailedWriteLeavesThePlayListAndItsBackupAsTheyWere) {
+    // A file size limit of 512 bytes makes the save of a longer PlayList fail
+    // part-way (EFBIG), as a full disk would with ENOSPC; the shell passes the
+    // ignored SIGXFSZ on. The messages themselves stay below the limit.
+    if (!fs::exists("/bin/sh")) GTEST_SKIP() << "no /bin/sh";
+    TempDir dir;
+    const fs::path bdmv = dir / "BDMV";
+    const fs::path mpls = bdmv / "PLAYLIST" / "00001.mpls";
+    const auto original = fx::file(sampleFile());
+    const std::vector<std::uint8_t> oldBackup{1, 2, 3};
+    writeFile(mpls, original);
+    std::string chapters;
+    for (int i = 0; i < 60; ++i) chapters += std::to_string(i * 20000) + "\n";
+    writeFile(dir / "c.txt", bytesOf(chapters));
+    for (const bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+        if (withBackup) writeFile(bdmv / "PLAYLIST" / "00001.mpls.backup", oldBackup);
+        const auto r = runCommand({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", NAVELO_CLI, "chapters",
+                                   "import", bdmv.string(), "00001", (dir / "c.txt").string(), "--format", "pts", "--save"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Cannot write " + mpls.string() + ": File too large"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("00001.mpls was not saved: the previous file is unchanged."), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("written"), std::string::npos) << r.out;
+        EXPECT_EQ(readFile(mpls), original);
+        EXPECT_EQ(fs::exists(bdmv / "PLAYLIST" / "00001.mpls.backup"), withBackup);
+        if (withBackup) EXPECT_EQ(readFile(bdmv / "PLAYLIST" / "00001.mpls.backup"), oldBackup);
+        EXPECT_FALSE(fs::exists(bdmv / "PLAYLIST" / "00001.mpls.navelo-write")) << "the temporary file is removed";
+    }
+}

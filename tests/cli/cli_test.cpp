@@ -93,3 +93,24 @@ TEST(Cli, ResaveComparesTheBytes) {
     EXPECT_NE(r.err.find("ERROR: "), std::string::npos);
     EXPECT_TRUE(fs::exists(dir / "out" / "index.bdmv"));
 }
+
+TEST(Cli, AShortMovieObjectFileShowsOnlyTheObjectsItHolds) {
+    TempDir dir;
+    DiscLayout layout;
+    // Three objects announced; the file ends inside the second one's commands.
+    auto full = movieObjectFile({{0, {{0x50400001, 1, 2}}}, {0, {{0x50400001, 1, 2}, {0x50400001, 3, 4}}}, {0, {}}});
+    full.resize(50 + 16 + 4 + 12 + 6);
+    layout.movieObject = full;
+    const auto folder = makeDisc(dir / "MOVIE", layout);
+    const auto r = cli({"show", "mobj", folder});
+    EXPECT_EQ(r.status, 1) << "the damage shows in the exit status";
+    EXPECT_EQ(r.out,
+              "# sgObject\nNo.\tresume\tmenu call\ttitle search\tcommands\n"
+              "000\tdiscard\tenable\tenable\t1\n001\tdiscard\tenable\tenable\t1\n"
+              "lObjects=2 objects\nlObjExtDat=no ExtensionData()\n"
+              "# sgCommands 0\nNo.\tOpcode\tDestinat.\tSource\tCommand line\n"
+              "0000\t50400001\t00000001 \t00000002 \tMove GPR1, 2\n"
+              "# sgCommands 1\nNo.\tOpcode\tDestinat.\tSource\tCommand line\n"
+              "0000\t50400001\t00000001 \t00000002 \tMove GPR1, 2\n");
+    EXPECT_NE(r.err.find("MovieObjects/mobj[1]/command[1]"), std::string::npos) << r.err;
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "core/save.h"
 #include "support/recording_sink.h"
@@ -96,4 +99,106 @@ TEST(Save, FailedWriteKeepsThePreviousFile) {
     EXPECT_FALSE(f.save(o, 5));
     EXPECT_EQ(f.file(), Bytes{0});
     EXPECT_TRUE(f.log.errorFlag());
+}
+
+namespace {
+
+// Every name in the folder but the BACKUP folder: no temporary file may be left behind.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().filename() != "BACKUP") names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(Save, AFailureAtAnyStepLeavesTheFileAndItsBackupAsTheyWere) {
+    struct Situation {
+        const char* what;
+        SaveOptions options;
+        std::optional<Bytes> backupBefore;
+    };
+    SaveOptions overwrite;
+    overwrite.mode = BackupMode::Overwrite;
+    SaveOptions off;
+    off.createBackup = false;
+    const Situation situations[] = {
+        {"first backup", SaveOptions{}, std::nullopt},
+        {"backup replaced", overwrite, Bytes{7}},
+        {"backup kept (only first)", SaveOptions{}, Bytes{7}},
+        {"no backups", off, std::nullopt},
+    };
+    const WriteStep steps[] = {WriteStep::CreateTemporary, WriteStep::Write,        WriteStep::SyncFile,
+                               WriteStep::KeepBackup,      WriteStep::RenameBackup, WriteStep::Rename};
+    for (const auto& s : situations) {
+        for (const WriteStep step : steps) {
+            SCOPED_TRACE(std::string(s.what) + ", step " + std::to_string(static_cast<int>(step)));
+            SaveFixture f;
+            if (s.backupBefore) writeFile(f.dir / "index.bdmv.backup", *s.backupBefore);
+            const auto namesBefore = namesIn(f.dir.path());
+            const bool backupStep = step == WriteStep::KeepBackup || step == WriteStep::RenameBackup;
+            const bool keepsBackup = s.options.createBackup && (s.options.mode == BackupMode::Overwrite || !s.backupBefore);
+            const Bytes content{5};
+            const bool saved = saveDiscFile(f.log, s.options, {f.dir.path(), "index.bdmv", f.dir.path(), true}, content,
+                                            WriteFault{step, ENOSPC});
+            if (backupStep && !keepsBackup) {
+                // A save that keeps no backup never reaches these steps.
+                EXPECT_TRUE(saved);
+                EXPECT_EQ(f.file(), content);
+                continue;
+            }
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(f.log.errorFlag());
+            EXPECT_EQ(f.file(), Bytes{0});
+            EXPECT_EQ(f.hasBackup(), s.backupBefore.has_value());
+            if (s.backupBefore) EXPECT_EQ(f.backup(), *s.backupBefore);
+            EXPECT_EQ(namesIn(f.dir.path()), namesBefore);
+            const auto lines = f.sink.plain();
+            EXPECT_EQ(lines.back(), "ERROR: index.bdmv was not saved: the previous file is unchanged.");
+            const bool saysBackup = std::find(lines.begin(), lines.end(), "ERROR: Cannot create backup file.") != lines.end();
+            EXPECT_EQ(saysBackup, backupStep) << "only a failed backup step says so";
+            if (!backupStep) {
+                EXPECT_NE(lines[lines.size() - 2].find("No space left on device"), std::string::npos) << lines[lines.size() - 2];
+            }
+        }
+    }
+}
+
+TEST(Save, ASuccessfulSaveKeepsTheOldFileAsBackupAndLeavesNoTemporaryFile) {
+    SaveFixture f;
+    ASSERT_TRUE(f.save(SaveOptions{}, 6));
+    EXPECT_EQ(f.file(), Bytes{6});
+    EXPECT_EQ(f.backup(), Bytes{0});
+    EXPECT_EQ(namesIn(f.dir.path()), (std::vector<std::string>{"index.bdmv", "index.bdmv.backup"}));
+    // The backup is a file of its own: the next save does not change it.
+    SaveOptions overwrite;
+    overwrite.mode = BackupMode::Overwrite;
+    ASSERT_TRUE(f.save(overwrite, 8));
+    EXPECT_EQ(f.backup(), Bytes{6});
+    EXPECT_EQ(f.file(), Bytes{8});
+}
+
+TEST(Save, AFolderThatCannotBeSyncedIsReportedAfterTheFileWasReplaced) {
+    SaveFixture f;
+    const Bytes content{9};
+    EXPECT_FALSE(saveDiscFile(f.log, SaveOptions{}, {f.dir.path(), "index.bdmv", f.dir.path(), true}, content,
+                              WriteFault{WriteStep::SyncFolder, EIO}));
+    EXPECT_EQ(f.file(), content);
+    EXPECT_EQ(f.backup(), Bytes{0});
+    const auto lines = f.sink.plain();
+    EXPECT_NE(lines.back().find("was replaced, but its folder could not be synced"), std::string::npos) << lines.back();
+}
+
+TEST(Save, ALinkPlantedAtTheTemporaryNameIsNeverWrittenThrough) {
+    SaveFixture f;
+    TempDir elsewhere;
+    writeFile(elsewhere / "precious", {4, 2});
+    fs::create_symlink(elsewhere / "precious", f.dir / "index.bdmv.navelo-write");
+    ASSERT_TRUE(f.save(SaveOptions{}, 1));
+    EXPECT_EQ(readFile(elsewhere / "precious"), (Bytes{4, 2}));
+    EXPECT_EQ(f.file(), Bytes{1});
+    EXPECT_FALSE(fs::exists(f.dir / "index.bdmv.navelo-write"));
 }

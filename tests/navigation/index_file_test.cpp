@@ -96,3 +96,35 @@ TEST(IndexFile, IndexesPlacedLaterKeepTheirGap) {
     EXPECT_EQ(r->model.indexes.Titles.size(), 1u);
     EXPECT_EQ(writeIndex(r->model), b.bytes());
 }
+
+TEST(IndexFile, AnIndexesAddressIntoTheHeaderIsWrittenWhereIndexesGoes) {
+    // Found by fuzzing: an address of 0 read the titles from the header, and the
+    // written file kept the 0, so it read back as different titles.
+    IndexLayout s;
+    s.titles = {{1, 1, 0, 3, {}}, {1, 1, 0, 4, {}}};
+    ByteBuilder b;
+    b.raw(indexFile(s)).patch32(8, 0);
+    auto first = read(b.bytes());
+    ASSERT_TRUE(first.ok());
+    const auto written = writeIndex(first->model);
+    EXPECT_EQ((std::vector<std::uint8_t>(written.begin() + 8, written.begin() + 12)),
+              (std::vector<std::uint8_t>{0, 0, 0, 78}));
+    auto second = read(written);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second->model.indexes, first->model.indexes);
+}
+
+TEST(IndexFile, AnExtensionDataAddressPastTheFileIsWrittenWhereTheBlockGoes) {
+    IndexLayout s;
+    s.titles = {{1, 1, 0, 3, {}}};
+    s.extension = extensionBlock({9, 9, 9, 9});
+    ByteBuilder b;
+    b.raw(indexFile(s)).patch32(12, 0x10000);
+    auto first = read(b.bytes());
+    ASSERT_TRUE(first.ok());
+    ASSERT_EQ(first->model.extension.entries.size(), 1u);
+    auto second = read(writeIndex(first->model));
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second->model.extension, first->model.extension);
+    EXPECT_EQ(writeIndex(second->model), writeIndex(first->model));
+}

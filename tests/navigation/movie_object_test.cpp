@@ -66,21 +66,39 @@ TEST(MovieObject, WrongTypeOrVersionIsAFormatError) {
     }
 }
 
-TEST(MovieObject, TruncatedFilesKeepWhatTheyHoldAndSaySo) {
+TEST(MovieObject, TruncatedFilesKeepOnlyWhatTheyHoldAndSaySo) {
     auto full = movieObjectFile({{0, nops(3)}, {0x8000, nops(2)}});
     struct Case {
         std::size_t keep;
         const char* path;
+        std::size_t objects;
+        std::size_t lastCommands;  // commands of the last object kept
     };
     // Cut inside object 0's commands, right after object 0, inside a command and before any object.
-    for (const Case c : {Case{50 + 4 + 12 * 2, "MovieObjects/mobj[0]/command[2]"}, Case{50 + 4 + 36, "MovieObjects/mobj[1]"},
-                         Case{50 + 4 + 12 + 5, "MovieObjects/mobj[0]/command[1]"}, Case{50, "MovieObjects/mobj[0]"}}) {
+    for (const Case c : {Case{50 + 4 + 12 * 2, "MovieObjects/mobj[0]/command[2]", 1, 2},
+                         Case{50 + 4 + 36, "MovieObjects/mobj[1]", 1, 3},
+                         Case{50 + 4 + 12 + 5, "MovieObjects/mobj[0]/command[1]", 1, 1},
+                         Case{50, "MovieObjects/mobj[0]", 0, 0}}) {
+        SCOPED_TRACE(c.keep);
         std::vector<std::uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.keep));
         auto r = read(cut);
         ASSERT_TRUE(r.ok());
-        ASSERT_TRUE(r->truncated) << c.keep;
+        ASSERT_TRUE(r->truncated);
         EXPECT_EQ(r->truncated->path, c.path);
-        EXPECT_EQ(r->model.objects.mobjs.size(), 2u);  // the announced count, missing parts empty
+        const TMOBJ& m = r->model;
+        // No made-up "discard enable enable 0" rows for objects the file never reached.
+        ASSERT_EQ(m.objects.mobjs.size(), c.objects);
+        EXPECT_EQ(objectGrid(m).rows.size(), c.objects);
+        EXPECT_EQ(objectCountLabel(m), std::to_string(c.objects) + " objects");
+        if (c.objects > 0) {
+            EXPECT_EQ(m.objects.mobjs.back().navigation_commands.size(), c.lastCommands);
+            EXPECT_EQ(m.objects.mobjs.back().number_of_navigation_commands, c.lastCommands);
+        }
+        // Saved, what was kept is a whole file that reads back the same.
+        const auto again = read(writeMovieObject(m));
+        ASSERT_TRUE(again.ok());
+        EXPECT_FALSE(again->truncated);
+        EXPECT_EQ(again->model.objects, m.objects);
     }
 }
 
@@ -90,8 +108,24 @@ TEST(MovieObject, AbsurdCountsDoNotOutgrowTheFile) {
     auto r = read(b.bytes());
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(r->truncated);
-    EXPECT_EQ(r->model.objects.mobjs.size(), 0xFFFFu);
-    // Only the object where the file ended carries its announced (zero) commands.
-    EXPECT_EQ(r->model.objects.mobjs[0].navigation_commands.size(), 0xFFFFu);
-    EXPECT_TRUE(r->model.objects.mobjs[1].navigation_commands.empty());
+    // One object header was there; its one partial command is not a command.
+    ASSERT_EQ(r->model.objects.mobjs.size(), 1u);
+    EXPECT_TRUE(r->model.objects.mobjs[0].navigation_commands.empty());
+    EXPECT_LT(r->model.objects.mobjs.capacity(), 16u);
+}
+
+TEST(MovieObject, AnExtensionDataAddressPastTheFileIsWrittenWhereTheBlockGoes) {
+    // Found by fuzzing: the block was read right after the objects while the
+    // address pointed past the end; written back with that address, the longer
+    // file read the block's first bytes as padding.
+    const auto ext = extensionBlock({1, 2, 3, 4});
+    ByteBuilder b;
+    b.raw(movieObjectFile({{0, nops(1)}}, ext)).patch32(8, 0x10000);
+    auto first = read(b.bytes());
+    ASSERT_TRUE(first.ok());
+    ASSERT_EQ(first->model.extension.entries.size(), 1u);
+    auto second = read(writeMovieObject(first->model));
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second->model.objects, first->model.objects);
+    EXPECT_EQ(second->model.extension, first->model.extension);
 }

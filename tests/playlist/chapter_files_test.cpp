@@ -130,6 +130,15 @@ TEST(ChapterFiles, Lookup) {
     TMPLS zero = twoItems(1, 0);
     EXPECT_EQ(placeChapter(zero, 10, ChapterFormat::PTS).playItem, 1);
     EXPECT_EQ(placeChapter(TMPLS{}, 10, ChapterFormat::PTS).playItem, 0);
+    // A chapter past a long PlayList logs a bounded number of lookup steps.
+    TMPLS many;
+    many.PlayList.PlayItems.assign(5000, twoItems(1, 10).PlayList.PlayItems.front());
+    many.PlayList.number_of_PlayItems = 5000;
+    const ChapterPlacement past = placeChapter(many, 4000000000u, ChapterFormat::PTS);
+    EXPECT_TRUE(past.beyondEnd);
+    EXPECT_EQ(past.playItem, 4999);
+    ASSERT_EQ(past.logLines.size(), kMaxLookupLines + 2);
+    EXPECT_EQ(past.logLines[kMaxLookupLines], "(4936 more lookup steps not shown)");
     TMPLS none;
     const auto r = import(none, "0\n", ChapterFormat::PTS);
     ASSERT_FALSE(r.result.ok());

@@ -182,7 +182,7 @@ TEST(PlayListFile, HeaderChecks) {
 }
 
 // The writer's documented differences: these bytes come back as zero (or
-// the blocks back to back); everything else is as read.
+// the blocks back to back at the addresses written); everything else is as read.
 TEST(PlayListFile, WriterZeroesWhatItDoesNotHold) {
     const Bytes base = minimal();
     constexpr std::size_t pi = fx::kFirstPlayItemAt;
@@ -234,13 +234,14 @@ TEST(PlayListFile, WriterZeroesWhatItDoesNotHold) {
     secExpected.items[0].table.items.end()[-3] = 0;
     cases.push_back({"reserved byte after a reference count", fx::file(sec), fx::file(secExpected)});
 
-    // A gap between the PlayList and the PlayListMark block closes; the address stays as read.
+    // A gap between the PlayList and the PlayListMark block closes, and the
+    // address follows: kept as read, it pointed into the marks.
     Bytes gap = base;
     const std::uint32_t marksAt = (std::uint32_t{base[12]} << 24) | (base[13] << 16) | (base[14] << 8) | base[15];
     gap.insert(gap.begin() + marksAt, {0x11, 0x22});
     ByteBuilder gapFix;
     gapFix.raw(gap).patch32(12, marksAt + 2);
-    cases.push_back({"a gap before the marks", gapFix.bytes(), ByteBuilder().raw(base).patch32(12, marksAt + 2).bytes()});
+    cases.push_back({"a gap before the marks", gapFix.bytes(), base});
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -291,11 +292,14 @@ TEST(PlayListFile, WriterOnInconsistentLengths) {
     EXPECT_TRUE(unmarked.PlayListMark.marks.empty());
     EXPECT_FALSE(writePlayList(unmarked).ok());
 
-    // Stored lengths larger than the content are written as held: zeros fill the block.
+    // Stored lengths larger than the content are written as held: zeros fill
+    // the block, and the marks follow where its length says it ends.
     TMPLS longer = m;
     longer.PlayList.length += 4;
-    Bytes expected = ByteBuilder().raw(base).patch32(fx::kPlayListAt, m.PlayList.length + 4).bytes();
-    expected.insert(expected.end(), 4, 0);
+    const std::uint32_t marksAt = fx::kPlayListAt + 4 + m.PlayList.length;
+    Bytes expected = base;
+    expected.insert(expected.begin() + marksAt, 4, 0);
+    expected = ByteBuilder().raw(expected).patch32(fx::kPlayListAt, m.PlayList.length + 4).patch32(12, marksAt + 4).bytes();
     EXPECT_EQ(writeClean(longer), expected);
 
     // ExtensionData: a data array the length leaves no room for is written in full (as read);
@@ -411,6 +415,27 @@ TEST(PlayListFile, SurvivesDamagedFiles) {
         renderAll(r->model);
         if (!r->truncated) (void)writePlayList(r->model);
     }
+}
+
+// Found by fuzzing: bytes a PlayList block holds past its content moved the
+// marks, written right after the content while the length and the address
+// still said otherwise; the saved file read back with other marks.
+TEST(PlayListFile, APlayListBlockLongerThanItsContentKeepsTheMarksInPlace) {
+    const Bytes base = minimal();
+    const auto word32 = [&](std::size_t at) {
+        return (std::uint32_t{base[at]} << 24) | (std::uint32_t{base[at + 1]} << 16) | (std::uint32_t{base[at + 2]} << 8) | base[at + 3];
+    };
+    const std::uint32_t playListAt = word32(8);
+    const std::uint32_t marksAt = word32(12);
+    Bytes longer = base;
+    longer.insert(longer.begin() + marksAt, {0, 0, 0, 0});
+    ByteBuilder fix;
+    fix.raw(longer).patch32(playListAt, word32(playListAt) + 4).patch32(12, marksAt + 4);
+    const TMPLS first = readClean(fix.bytes());
+    const Bytes written = writeClean(first);
+    EXPECT_EQ(written, fix.bytes());
+    const TMPLS second = readClean(written);
+    EXPECT_EQ(second.PlayListMark, first.PlayListMark);
 }
 
 }  // namespace

@@ -145,6 +145,25 @@ TEST(MainWindow, FailedCheckAndFormatErrorsShowInTheLog) {
     EXPECT_FALSE(win.grid("sgTitles")->isEnabled());
 }
 
+TEST(MainWindow, AShortMovieObjectFileShowsOnlyTheObjectsItHolds) {
+    TempDir dir;
+    DiscLayout layout;
+    // Three objects announced; the file ends inside the second one's commands.
+    auto cut = movieObjectFile({{0x8000, {{0x50400001, 1, 2}}}, {0, {{0x50400001, 1, 2}, {0x50400001, 3, 4}}}, {0, {}}});
+    cut.resize(50 + 16 + 4 + 12 + 6);
+    layout.movieObject = cut;
+    const std::string folder = makeDisc(dir / "MOVIE", layout);
+    Window win(arg(folder));
+    // No made-up "discard enable enable 0" rows for what the file never reached.
+    EXPECT_EQ(win.grid("sgObject")->model()->rowCount(), 2);
+    EXPECT_EQ(win.cell("sgObject", 0, 1), "suspend");
+    EXPECT_EQ(win.cell("sgObject", 1, 4), "1");
+    EXPECT_EQ(win.w->findChild<QLabel*>("lObjects")->text(), "2 objects");
+    bool reported = false;
+    for (const QString& line : win.logLines()) reported = reported || line.contains("ends before its last movie object");
+    EXPECT_TRUE(reported);
+}
+
 TEST(MainWindow, SettingsSurviveARestart) {
     TempDir dir;
     const std::string folder = makeDisc(dir / "MOVIE");
