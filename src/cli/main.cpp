@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
     showBdjo->add_option("DIR", dir, "BDMV folder")->required();
     showBdjo->add_option("NAME", bdjoName, "BD-J object name without extension, e.g. 00000")->required();
 
+    std::vector<std::string> igArgs;
+    auto* showIg = show->add_subcommand("ig", "A clip's Interactive Graphics menu as the Menu tab shows it");
+    showIg->add_option("ARGS", igArgs, "DIR CLIP PID, or FILE.m2ts PID (PID hexadecimal, e.g. 1400)")->required();
+
     std::vector<std::string> files;
     std::string outDir;
     auto* resave = app.add_subcommand("resave", "Read and write files unchanged, comparing the bytes");
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
     const auto chapters = addChapterVerbs(app);
     const auto sound = addSoundVerbs(app);
     const auto exd = addExdVerbs(app);
+    const auto menu = addMenuVerbs(app);
 
     try {
         app.parse(argc, argv);
@@ -107,5 +112,7 @@ int main(int argc, char** argv) {
     if (const auto status = sound()) return *status;
     if (showBdjo->parsed()) return runShowBdjo(dir, bdjoName, options);
     if (const auto status = exd()) return *status;
+    if (showIg->parsed()) return runShowIg(igArgs, options);
+    if (const auto status = menu()) return *status;
     return 2;
 }

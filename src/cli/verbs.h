@@ -74,6 +74,11 @@ int runExdImport(const std::string& file, const std::string& exdFile, bool save)
 // Registers `exd export` and `exd import` (as addChapterVerbs does).
 std::function<std::optional<int>()> addExdVerbs(CLI::App& app);
 
+// `show ig`: DIR CLIP PID or FILE.m2ts PID; the Menu tab after loading the IG stream.
+int runShowIg(const std::vector<std::string>& args, const CommonOptions& options);
+// Registers `menu object` and `menu render` (as addChapterVerbs does).
+std::function<std::optional<int>()> addMenuVerbs(CLI::App& app);
+
 // Prints an error line on stderr, as the log would show it.
 void printError(const std::string& message);
 
