@@ -127,3 +127,39 @@ ComposedPage composePage(const IgMenu& menu, MenuPictures& pictures, std::size_t
 }
 
 }  // namespace navelo
+
+namespace navelo {
+
+RgbaPicture paletteSwatches(const TRGBApalettes& palette, Rgba background) {
+    RgbaPicture pic(350, 180, background | 0xFF000000u);
+    const Rgba black = packRgba(0, 0, 0, 255);
+    auto swatch = [&](int ox, int oy, Rgba inner) {
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 9; ++x) {
+                const bool outerCorner = (x == 0 || x == 8) && (y == 0 || y == 8);
+                if (outerCorner) continue;
+                const bool edge = x == 0 || x == 8 || y == 0 || y == 8;
+                const bool innerCorner = (x == 1 || x == 7) && (y == 1 || y == 7);
+                pic.at(ox + x, oy + y) = edge || innerCorner ? black : inner;
+            }
+        }
+    };
+    for (int n = 0; n < 256; ++n) {
+        const int row = n / 16, column = n % 16;
+        const auto e = unpackRgba(palette[static_cast<std::size_t>(n)]);
+        swatch(10 + 10 * column, 10 + 10 * row, packRgba(e[0], e[1], e[2], 255));
+        RgbaPicture white(1, 1, packRgba(255, 255, 255, e[3]));
+        RgbaPicture cell(1, 1, background | 0xFF000000u);
+        blendOnto(cell, white, 0, 0);
+        swatch(180 + 10 * column, 10 + 10 * row, cell.pixels[0]);
+    }
+    return pic;
+}
+
+RgbaPicture objectOnBackground(const RgbaPicture& object, Rgba background) {
+    RgbaPicture pic(object.width, object.height, background | 0xFF000000u);
+    blendOnto(pic, object, 0, 0);
+    return pic;
+}
+
+}  // namespace navelo

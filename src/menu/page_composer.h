@@ -80,3 +80,13 @@ ComposedPage composePage(const IgMenu& menu, MenuPictures& pictures, std::size_t
 std::uint16_t startSelection(const IgMenu& menu, std::size_t page);
 
 }  // namespace navelo
+
+namespace navelo {
+
+// "View palette only": a 350 × 180 picture with the 256 entries as swatches,
+// their colours on the left and their opacity (white) on the right.
+RgbaPicture paletteSwatches(const TRGBApalettes& palette, Rgba background);
+// The object view: the object drawn over the background colour at its own size.
+RgbaPicture objectOnBackground(const RgbaPicture& object, Rgba background);
+
+}  // namespace navelo
