@@ -560,7 +560,7 @@ void MenuTab::showPalette(std::uint16_t palette) {
     const MenuColours colours = colours_ ? colours_() : MenuColours{};
     *objectImage_ = toImage(paletteSwatches(pictures_->palette(palette), colours.objectBackground));
     objectView_->setPixmap(QPixmap::fromImage(*objectImage_));
-    lObjectInfo_->setText(QString("Palette: %1 (%2)").arg(palette, 2, 16, QChar('0')).arg(palette).toUpper());
+    lObjectInfo_->setText(QString("Palette: %1 (%2)").arg(QString("%1").arg(palette, 2, 16, QChar('0')).toUpper()).arg(palette));
 }
 
 void MenuTab::ShowButtonPic(std::uint16_t object, std::uint16_t palette) {
