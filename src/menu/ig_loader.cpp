@@ -1,5 +1,7 @@
 #include "menu/ig_loader.h"
 
+#include <algorithm>
+
 #include "menu/composition_parser.h"
 #include "menu/segment_parser.h"
 
@@ -34,6 +36,10 @@ private:
 
 Expected<IgLoadResult> loadIgStream(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks) {
     IgLoadResult result;
+    // The payloads kept can never exceed the file: one allocation holds them all.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec) result.menu.resource.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, std::uintmax_t{1} << 30)));
     IgSegmentParser parser(result.menu);
     IgConsumer consumer(parser, callbacks);
     TsPassSettings settings;

@@ -50,9 +50,17 @@ const RgbaPicture& MenuPictures::picture(std::size_t objectId, std::size_t palet
         return *slot;
     }
     const TRGBApalettes& pal = palette(paletteId);
-    const auto data = objectData(menu_, object);
     RleStats stats;
-    slot = std::make_unique<RgbaPicture>(rledecode(data, object.object_width, object.object_height, pal, &stats));
+    // An object in one fragment is decoded where it lies; only split objects are joined first.
+    const auto& f = object.fragments.front();
+    const bool inPlace = object.fragments.size() == 1 || f.length >= object.object_data_length;
+    if (inPlace && std::size_t{f.file_position} + std::min(f.length, object.object_data_length) <= menu_.resource.size()) {
+        const std::span<const std::uint8_t> data(menu_.resource.data() + f.file_position, std::min(f.length, object.object_data_length));
+        slot = std::make_unique<RgbaPicture>(rledecode(data, object.object_width, object.object_height, pal, &stats));
+    } else {
+        const auto data = objectData(menu_, object);
+        slot = std::make_unique<RgbaPicture>(rledecode(data, object.object_width, object.object_height, pal, &stats));
+    }
     ++decodes_;
     return *slot;
 }

@@ -58,7 +58,9 @@ RgbaPicture rledecode(std::span<const std::uint8_t> data, int width, int height,
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxObjectPixels) {
         return {};
     }
-    RgbaPicture pic(width, height, palette[0]);
+    // Every pixel is written once: by the codes, or with index 0 where they end a line early or stop.
+    RgbaPicture pic = RgbaPicture::unfilled(width, height);
+    const Rgba zero = palette[0];
     const std::uint8_t* p = data.data();
     const std::uint8_t* const end = p + data.size();
     const std::size_t w = static_cast<std::size_t>(width);
@@ -67,6 +69,7 @@ RgbaPicture rledecode(std::span<const std::uint8_t> data, int width, int height,
     Rgba* row = pic.pixels.data();
     std::size_t lines = 0;
     auto newLine = [&] {
+        if (x < w) std::fill(row + x, row + w, zero);
         x = 0;
         ++y;
         ++lines;
@@ -76,10 +79,20 @@ RgbaPicture rledecode(std::span<const std::uint8_t> data, int width, int height,
     auto run = [&](std::size_t length, Rgba colour) {
         if (length == 0) {
             if (x < w) std::fill(row + x, row + w, colour);
+            x = std::max(x, w);
             newLine();
             return;
         }
-        if (x < w) std::fill_n(row + x, std::min(length, w - x), colour);
+        if (x < w) {
+            const std::size_t n = std::min(length, w - x);
+            Rgba* out = row + x;
+            // Most runs of real menus are short: a plain loop beats a call.
+            if (n <= 16) {
+                for (std::size_t i = 0; i < n; ++i) out[i] = colour;
+            } else {
+                std::fill_n(out, n, colour);
+            }
+        }
         x += length;
         if (x > w) newLine();
     };
@@ -126,6 +139,10 @@ RgbaPicture rledecode(std::span<const std::uint8_t> data, int width, int height,
                 run(length, palette[*p++]);
                 break;
         }
+    }
+    if (y < height) {
+        if (x < w) std::fill(row + x, row + w, zero);
+        std::fill(row + w, pic.pixels.data() + pic.pixels.size(), zero);
     }
     if (stats) {
         stats->linesEnded = lines;

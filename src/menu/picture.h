@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace navelo {
@@ -27,13 +29,44 @@ inline std::array<std::uint8_t, 4> unpackRgba(Rgba v) {
     return bytes;
 }
 
+// Leaves new elements uninitialised, so that a decoder writing every pixel
+// once does not pay for clearing them first.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelBuffer = std::vector<Rgba, UninitialisedAllocator<Rgba>>;
+
 struct RgbaPicture {
     int width = 0;
     int height = 0;
-    std::vector<Rgba> pixels;  // width × height, row by row
+    PixelBuffer pixels;  // width × height, row by row
 
     RgbaPicture() = default;
     RgbaPicture(int w, int h, Rgba fill = 0) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), fill) {}
+    // A picture whose pixels the caller writes, every one of them.
+    static RgbaPicture unfilled(int w, int h) {
+        RgbaPicture p;
+        p.width = w;
+        p.height = h;
+        p.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        return p;
+    }
     bool empty() const { return width <= 0 || height <= 0; }
     Rgba at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
     Rgba& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }

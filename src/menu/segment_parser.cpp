@@ -188,6 +188,7 @@ void IgSegmentParser::composition(std::uint16_t length) {
 
 IgMenu parseIgSegments(std::span<const std::uint8_t> bytes) {
     IgMenu menu;
+    menu.resource.reserve(bytes.size());
     IgSegmentParser parser(menu);
     // Fed in packet-sized pieces, as the transport stream delivers them.
     constexpr std::size_t kPiece = 184;
