@@ -130,9 +130,12 @@ void MenuTab::buildHeader(QWidget* page) {
     int c = 0;
     g->addWidget(new QLabel("Page:"), 0, c);
     g->addWidget(cbPage_, 1, c++);
-    for (QLineEdit* f : {heUOP1_, heUOP2_, ieFrameRate_, heDefSel_, heDefAct_, hePalette_, ieInWindows_, ieInEffects_,
-                         ieOutWindows_, ieOutEffects_, ieBOGs_}) {
-        auto* caption = new QLabel(f->toolTip().section(' ', -1));
+    const std::pair<QLineEdit*, const char*> captions[] = {
+        {heUOP1_, "UO mask 1"}, {heUOP2_, "UO mask 2"}, {ieFrameRate_, "Frame rate"}, {heDefSel_, "Def. sel."},
+        {heDefAct_, "Def. act."}, {hePalette_, "Palette"}, {ieInWindows_, "In win."}, {ieInEffects_, "In eff."},
+        {ieOutWindows_, "Out win."}, {ieOutEffects_, "Out eff."}, {ieBOGs_, "BOGs"}};
+    for (const auto& [f, text] : captions) {
+        auto* caption = new QLabel(text);
         caption->setToolTip(f->toolTip());
         g->addWidget(caption, 0, c);
         g->addWidget(f, 1, c++);
@@ -193,6 +196,7 @@ QWidget* MenuTab::buildBogPage() {
     sgMCommands_->setItemDelegate(new CommandDelegate(sgMCommands_));
     sgMCommands_->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgMCommands_->setContextMenuPolicy(Qt::CustomContextMenu);
+    sgMCommands_->horizontalHeader()->setStretchLastSection(true);
     lv->addWidget(new QLabel("Button Overlap Group"));
     lv->addWidget(sgBOG_);
     lv->addWidget(new QLabel("Buttons (Click to show object, Double click to animate)"));
@@ -306,6 +310,8 @@ void MenuTab::fillGrid(QTableWidget* g, const GridText& text, bool transposedHea
             g->setItem(r + r0, c, new QTableWidgetItem(q(row[static_cast<std::size_t>(c)])));
         }
     }
+    // Every cell reads whole: ids and words are fixed-width texts.
+    g->resizeColumnsToContents();
 }
 
 void MenuTab::setViewsEnabled(bool on) {
@@ -447,7 +453,6 @@ void MenuTab::sgButtonClick() {
 void MenuTab::showCommands() {
     TIGbutton* b = button();
     fillGrid(sgMCommands_, b ? buttonCommandGrid(*b) : GridText{"sgMCommands", {"No.", "Opcode", "Destinat.", "Source", "Command line"}, {}});
-    sgMCommands_->setColumnWidth(4, 300);
 }
 
 void MenuTab::setCommandEditMode(bool on) {
