@@ -125,12 +125,8 @@ TPageButton buildButtonTable(const TPage& page) {
         for (const auto& b : bog.buttons) length = std::max<std::size_t>(length, b.button_id + 1u);
     }
     TPageButton table(length);  // every entry vacant (button_id 0xFFFF)
-    for (auto& entry : table) {
-        entry = TIGbutton{};
-        entry.button_id = kNoButton;
-    }
     for (const auto& bog : page.BOGs) {
-        for (const auto& b : bog.buttons) table[b.button_id] = b;
+        for (const auto& b : bog.buttons) table.set(b);
     }
     return table;
 }

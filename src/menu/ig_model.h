@@ -107,8 +107,46 @@ struct TPage {
     std::vector<TBOG> BOGs;
 };
 
-// A page's buttons indexed by button_id; vacant ids hold button_id 0xFFFF.
-using TPageButton = std::vector<TIGbutton>;
+// A page's buttons indexed by button_id; vacant ids read as a button with
+// button_id 0xFFFF and zeros elsewhere. The length is the larger of the
+// page's button count and its highest button_id + 1; a vacant id costs two
+// bytes, so that a few high ids in a small file cannot claim much memory.
+class TPageButton {
+public:
+    TPageButton() = default;
+    explicit TPageButton(std::size_t length) : slots_(length, kVacant) {}
+
+    std::size_t size() const { return slots_.size(); }
+    const TIGbutton& operator[](std::size_t id) const {
+        const std::uint16_t slot = slots_[id];
+        return slot == kVacant ? vacant() : buttons_[slot];
+    }
+    // The button of an id, for changing it; nullptr for a vacant or unknown id.
+    TIGbutton* find(std::size_t id) {
+        if (id >= slots_.size() || slots_[id] == kVacant) return nullptr;
+        return &buttons_[slots_[id]];
+    }
+    // Puts a copy of the button at its button_id (id < size()); a later copy replaces an earlier one.
+    void set(const TIGbutton& button) {
+        std::uint16_t& slot = slots_[button.button_id];
+        if (slot == kVacant) {
+            slot = static_cast<std::uint16_t>(buttons_.size());
+            buttons_.push_back(button);
+        } else {
+            buttons_[slot] = button;
+        }
+    }
+
+private:
+    // A page holds at most 255 BOGs of 255 buttons: fewer than 0xFFFF.
+    static constexpr std::uint16_t kVacant = 0xFFFF;
+    static const TIGbutton& vacant() {
+        static const TIGbutton none{};
+        return none;
+    }
+    std::vector<std::uint16_t> slots_;
+    std::vector<TIGbutton> buttons_;
+};
 
 struct ObjectFragment {
     std::uint8_t object_version_number = 0;

@@ -483,8 +483,9 @@ void MenuTab::commandEdited(int row, int column) {
     // The page's button table holds its own copy of the button.
     const int p = currentPage();
     if (menu_ && p >= 0 && static_cast<std::size_t>(p) < menu_->pageButtons.size()) {
-        auto& table = menu_->pageButtons[static_cast<std::size_t>(p)];
-        if (b->button_id < table.size()) table[b->button_id].navigation_commands = b->navigation_commands;
+        if (TIGbutton* copy = menu_->pageButtons[static_cast<std::size_t>(p)].find(b->button_id)) {
+            copy->navigation_commands = b->navigation_commands;
+        }
     }
     const auto r = renderCommand(c, static_cast<std::size_t>(row), CommandContext::Button);
     for (int i = 0; i < 5; ++i) {

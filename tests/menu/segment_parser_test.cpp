@@ -176,6 +176,24 @@ TEST(SegmentParser, DamagedSegmentsAreReportedAndTheRestIsKept) {
     }
 }
 
+TEST(SegmentParser, HighButtonIdsInEveryPageStayCheap) {
+    // 255 pages of one button with id 0xFFFE: a small composition whose tables
+    // are indexed up to 65,534 on every page.
+    std::vector<PageSpec> pages;
+    for (int i = 0; i < 255; ++i) {
+        PageSpec p;
+        p.id = static_cast<std::uint8_t>(i);
+        p.bogs = {{0xFFFE, {{0xFFFE, 1, 1, 0, 0, 0, {}}}}};
+        pages.push_back(p);
+    }
+    const IgMenu m = parseIgSegments(join({segmentBytes(0x18, compositionPayload(pages)), endSegment()}));
+    ASSERT_EQ(m.pageButtons.size(), 255u);
+    EXPECT_EQ(m.pageButtons[254].size(), 0xFFFFu);
+    EXPECT_EQ(m.pageButtons[254][0xFFFE].button_horizontal_position, 1);
+    EXPECT_EQ(m.pageButtons[254][0x1234].button_id, kNoButton);
+    EXPECT_EQ(m.pageButtons[254][0x1234].button_horizontal_position, 0);
+}
+
 TEST(SegmentParser, MissingReferencesGiveEmptyPictures) {
     const IgMenu m = parseIgSegments(join({segmentBytes(0x18, compositionPayload({simplePage(0)})), join(objectSegments(2, 4, 2, stripes(4, 2))), endSegment()}));
     MenuPictures pictures(m);
