@@ -44,7 +44,7 @@ inline std::vector<Bytes> objectSegments(std::uint16_t id, std::uint16_t w, std:
     return out;
 }
 
-struct ButtonSpec {
+struct ButtonLayout {
     std::uint16_t id = 0;
     std::uint16_t x = 0, y = 0;
     std::uint16_t normal = 0, selected = 0, activated = 0;
@@ -52,23 +52,23 @@ struct ButtonSpec {
     std::uint8_t normalFlags = 0;
 };
 
-inline void putButton(ByteBuilder& b, const ButtonSpec& s) {
+inline void putButton(ByteBuilder& b, const ButtonLayout& s) {
     b.u16(s.id).u16(0).u8(0).u16(s.x).u16(s.y).u16(s.id).u16(s.id).u16(s.id).u16(s.id);
     b.u16(s.normal).u16(s.normal).u8(s.normalFlags).u8(0xFF).u16(s.selected).u16(s.selected).u8(0).u8(0xFF);
     b.u16(s.activated).u16(s.activated).u16(static_cast<std::uint32_t>(s.commandWords.size() / 3));
     for (auto w : s.commandWords) b.u32(w);
 }
 
-struct PageSpec {
+struct PageLayout {
     std::uint8_t id = 0;
     std::uint16_t defaultSelected = 0xFFFF;
     std::uint8_t palette = 0;
     // Each BOG: its default valid button and its buttons.
-    std::vector<std::pair<std::uint16_t, std::vector<ButtonSpec>>> bogs;
+    std::vector<std::pair<std::uint16_t, std::vector<ButtonLayout>>> bogs;
     bool withInEffect = false;
 };
 
-inline void putPage(ByteBuilder& b, const PageSpec& p) {
+inline void putPage(ByteBuilder& b, const PageLayout& p) {
     b.u8(p.id).u8(0).u32(0x00000001).u32(0);
     if (p.withInEffect) {
         // Three windows (the model keeps two), one effect with a cropped object.
@@ -88,7 +88,7 @@ inline void putPage(ByteBuilder& b, const PageSpec& p) {
 }
 
 // The composition's payload after its 3-byte header, as one complete fragment.
-inline Bytes compositionPayload(const std::vector<PageSpec>& pages, bool timeOuts = false) {
+inline Bytes compositionPayload(const std::vector<PageLayout>& pages, bool timeOuts = false) {
     ByteBuilder b;
     b.u16(1920).u16(1080).u8(0x10).u16(0).u8(0x80).u8(0xC0);
     const std::size_t lengthAt = b.size();

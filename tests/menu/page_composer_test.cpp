@@ -32,7 +32,7 @@ TEST(Blend, StraightAlphaOverAnOpaqueCanvas) {
 }
 
 IgMenu twoButtonMenu(std::uint16_t defaultSelected) {
-    PageSpec p;
+    PageLayout p;
     p.defaultSelected = defaultSelected;
     p.bogs = {{0, {{0, 10, 10, 0, 1, 2, {0x21810000, 1, 0}}}},
               {1, {{1, 40, 10, 0, 1, 2, {}}}},

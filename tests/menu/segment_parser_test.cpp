@@ -30,8 +30,8 @@ Bytes stripes(int w, int h) {
 
 const std::vector<PaletteEntry> kEntries = {{0, 16, 128, 128, 0}, {1, 235, 128, 128, 255}, {2, 81, 240, 90, 128}};
 
-PageSpec simplePage(std::uint8_t id) {
-    PageSpec p;
+PageLayout simplePage(std::uint8_t id) {
+    PageLayout p;
     p.id = id;
     p.defaultSelected = 1;
     p.bogs = {{1, {{1, 100, 50, 0, 1, 2, {0x21810000, 1, 0}}}}, {0xFFFF, {{4, 300, 50, 0, 1, 2, {}}}}};
@@ -83,7 +83,7 @@ TEST(SegmentParser, FilesSegmentsAndBuildsPages) {
 }
 
 TEST(SegmentParser, TimeOutFieldsAndEffectsWithThreeWindows) {
-    PageSpec p = simplePage(0);
+    PageLayout p = simplePage(0);
     p.withInEffect = true;
     for (bool timeOuts : {false, true}) {
         const IgMenu m = parseIgSegments(join({segmentBytes(0x18, compositionPayload({p, simplePage(1)}, timeOuts)), endSegment()}));
@@ -179,9 +179,9 @@ TEST(SegmentParser, DamagedSegmentsAreReportedAndTheRestIsKept) {
 TEST(SegmentParser, HighButtonIdsInEveryPageStayCheap) {
     // 255 pages of one button with id 0xFFFE: a small composition whose tables
     // are indexed up to 65,534 on every page.
-    std::vector<PageSpec> pages;
+    std::vector<PageLayout> pages;
     for (int i = 0; i < 255; ++i) {
-        PageSpec p;
+        PageLayout p;
         p.id = static_cast<std::uint8_t>(i);
         p.bogs = {{0xFFFE, {{0xFFFE, 1, 1, 0, 0, 0, {}}}}};
         pages.push_back(p);

@@ -130,7 +130,7 @@ std::uint8_t banner(int x, int y) {
     return (x + y) % 2 ? kGrey : kGlassBlue;
 }
 
-struct ButtonSpec {
+struct ButtonLayout {
     std::uint16_t id;
     std::uint16_t x, y;
     std::uint16_t up, down, left, right;
@@ -139,7 +139,7 @@ struct ButtonSpec {
     std::vector<std::array<std::uint32_t, 3>> commands;
 };
 
-void putButton(std::vector<std::uint8_t>& b, const ButtonSpec& s) {
+void putButton(std::vector<std::uint8_t>& b, const ButtonLayout& s) {
     put16(b, s.id);
     put16(b, s.id + 1);  // numeric select value
     put8(b, 0);          // no auto action
