@@ -33,6 +33,10 @@ void ShowOutput::label(const std::string& name, const std::string& value) {
     text_ += name + "=" + value + "\n";
 }
 
+void ShowOutput::heading(const std::string& name) {
+    if (!json_) text_ += "# " + name + "\n";
+}
+
 void ShowOutput::extra(const std::string& key, nlohmann::json value) {
     if (json_) doc_[key] = std::move(value);
 }

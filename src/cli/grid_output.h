@@ -17,6 +17,8 @@ public:
     explicit ShowOutput(bool json) : json_(json) {}
     void grid(const GridText& grid, const std::string& suffix = {});
     void label(const std::string& name, const std::string& value);
+    // A "# name" line before what follows (text only).
+    void heading(const std::string& name);
     // Extra structure for JSON only (what the text form shows through controls).
     void extra(const std::string& key, nlohmann::json value);
     void print(std::FILE* out) const;

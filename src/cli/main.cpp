@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
     auto* byPlayList = find->add_option("--playlist", findPlayList, "PlayList name, e.g. 00001: the commands that play it");
     auto* byClip = find->add_option("--clip", findClip, "Clip name, e.g. 00001: the PlayLists that use it");
     byPlayList->excludes(byClip);
+    std::vector<std::string> igArgs;
+    auto* showIg = show->add_subcommand("ig", "A clip's Interactive Graphics menu as the Menu tab shows it");
+    showIg->add_option("ARGS", igArgs, "DIR CLIP PID, or FILE.m2ts PID (PID hexadecimal, e.g. 1400)")->required();
 
     std::vector<std::string> files;
     std::string outDir;
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
     const auto chapters = addChapterVerbs(app);
     const auto sound = addSoundVerbs(app);
     const auto exd = addExdVerbs(app);
+    const auto menu = addMenuVerbs(app);
 
     try {
         app.parse(argc, argv);
@@ -121,5 +125,7 @@ int main(int argc, char** argv) {
     if (const auto status = sound()) return *status;
     if (showBdjo->parsed()) return runShowBdjo(dir, bdjoName, options);
     if (const auto status = exd()) return *status;
+    if (showIg->parsed()) return runShowIg(igArgs, options);
+    if (const auto status = menu()) return *status;
     return 2;
 }

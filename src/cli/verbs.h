@@ -78,6 +78,10 @@ std::function<std::optional<int>()> addExdVerbs(CLI::App& app);
 // `playList`, or (when playList is empty) the PlayItems and SubPlayItems that
 // use `clip`, with the read lines of every PlayList.
 int runFind(const std::string& dir, const std::string& playList, const std::string& clip, const CommonOptions& options);
+// `show ig`: DIR CLIP PID or FILE.m2ts PID; the Menu tab after loading the IG stream.
+int runShowIg(const std::vector<std::string>& args, const CommonOptions& options);
+// Registers `menu object` and `menu render` (as addChapterVerbs does).
+std::function<std::optional<int>()> addMenuVerbs(CLI::App& app);
 
 // Prints an error line on stderr, as the log would show it.
 void printError(const std::string& message);

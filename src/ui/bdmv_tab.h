@@ -87,6 +87,8 @@ signals:
     void modelsEdited();
     // A command names a PlayList to show (its name, and a PlayItem row when given).
     void playListRequested(const QString& name, int playItemRow);
+    // A SetButtonPage with an immediate operand: the Menu tab shows the page or button.
+    void buttonPageRequested(const navelo::NavigationCommand& command);
     void bdjoRequested(const QString& name);
 
 protected:

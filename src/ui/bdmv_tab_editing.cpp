@@ -383,6 +383,11 @@ void BdmvTab::commandsDoubleClick() {
         case 0x42C10000:
             playList(d, static_cast<int>(c.source));
             break;
+        case 0x51400003:
+        case 0x51800003:
+        case 0x51C00003:
+            emit buttonPageRequested(c);
+            break;
         default:
             break;
     }

@@ -17,6 +17,7 @@
 #include "core/log.h"
 #include "disc/clip_reading.h"
 #include "ui/extension_data_dialog.h"
+#include "menu/ig_loader.h"
 #include "ui/grid_models.h"
 #include "ui/widgets.h"
 
@@ -24,8 +25,6 @@ namespace navelo::ui {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-const char* const kMenuNote = "The Interactive Graphics menu view is not in this version yet";
 
 QLineEdit* numberField(const char* name, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -110,7 +109,7 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     bSavePES_->setToolTip("Save the selected PID");
     bLoadToMenu_ = new QPushButton("-> M&enu");
     bLoadToMenu_->setObjectName("bLoadToMenu");
-    bLoadToMenu_->setToolTip(kMenuNote);
+    bLoadToMenu_->setToolTip("Load to Menu");
     for (auto* b : {bPlay_, bSavePES_, bLoadToMenu_}) {
         b->setEnabled(false);
         streamRow->addWidget(b);
@@ -182,6 +181,7 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     connect(bSavePES_, &QPushButton::clicked, this, &ClipinfTab::bSavePESClick);
     connect(sgCI_, &QTableView::clicked, this, &ClipinfTab::sgCIClick);
     connect(sgCI_, &QTableView::doubleClicked, this, &ClipinfTab::sgCIDblClick);
+    connect(bLoadToMenu_, &QPushButton::clicked, this, &ClipinfTab::bLoadToMenuClick);
     resetViews();
 }
 
@@ -306,15 +306,22 @@ std::optional<ProgramRow> ClipinfTab::selectedProgramRow() const {
 }
 
 void ClipinfTab::sgCIClick() {
-    // Loading a menu needs the menu view, which this version does not have yet.
-    bLoadToMenu_->setEnabled(false);
+    const auto row = selectedProgramRow();
+    bLoadToMenu_->setEnabled(row && streamUsable_ && isIgPid(pidOfCell(row->pid)));
+}
+
+void ClipinfTab::bLoadToMenuClick() {
+    const auto row = selectedProgramRow();
+    if (!disc_ || !clip_ || !row) return;
+    const ClipStreamLabels labels = clipStreamLabels(*disc_, clipName_);
+    emit menuLoadRequested(q(clipStreamPath(*disc_, clipName_).string()), q(labels.name), static_cast<int>(pidOfCell(row->pid)));
 }
 
 void ClipinfTab::sgCIDblClick() {
     if (!bPlay_->isEnabled()) return;
     const auto row = selectedProgramRow();
     if (row && row->pid == "1400") {
-        log_.log(std::string(kMenuNote) + ".");
+        bLoadToMenuClick();
         return;
     }
     if (streamUsable_) bPlayClick();

@@ -62,6 +62,8 @@ signals:
     void extractionRequested(const navelo::ExtractionRequest& request);
     // The stream file goes to the desktop's player.
     void playRequested(const QString& path);
+    // "-> Menu": the window loads the IG stream of the PID (name: the stream file as listed).
+    void menuLoadRequested(const QString& path, const QString& name, int pid);
 
 private:
     QTableView* addGrid(QWidget* parent, const char* name, const char* hint, TextGridModel* model);
@@ -69,6 +71,7 @@ private:
     void showStreamLabels(const std::string& clipName);
     void sgCIClick();
     void sgCIDblClick();
+    void bLoadToMenuClick();
     std::optional<ProgramRow> selectedProgramRow() const;
 
     Log& log_;

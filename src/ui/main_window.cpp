@@ -34,6 +34,9 @@
 #include "ui/gui_log_sink.h"
 #include "ui/log_view.h"
 #include "ui/menu_display_options.h"
+#include "ui/menu_tab.h"
+#include "ui/option_widgets.h"
+#include "menu/ig_loader.h"
 #include "ui/options_tab.h"
 #include "ui/playlist_tab.h"
 #include "ui/sound_view.h"
@@ -163,6 +166,12 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
         [this] { return optionsTab_->workDir(); });
     connect(clipinfTab_, &ClipinfTab::extractionRequested, this, &MainWindow::runExtraction);
     connect(clipinfTab_, &ClipinfTab::playRequested, this, &MainWindow::playStream);
+    connect(clipinfTab_, &ClipinfTab::menuLoadRequested, this, &MainWindow::runMenuLoad);
+    connect(bdmvTab_, &BdmvTab::buttonPageRequested, this, [this](const NavigationCommand& command) {
+        if (!menuTab_->hasMenu()) return;
+        showTab(Tab::Menu);
+        menuTab_->setButtonPageJump(command);
+    });
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(100);
     connect(progressTimer_, &QTimer::timeout, this, &MainWindow::showExtractionProgress);
@@ -211,16 +220,32 @@ MainWindow::~MainWindow() {
 }
 
 QWidget* MainWindow::buildMenuTab() {
-    auto* page = new QWidget;
-    page->setObjectName("tsMenu");
-    auto* v = new QVBoxLayout(page);
-    menuOptions_ = new MenuDisplayOptions(nullptr, 5);
-    v->addWidget(menuOptions_);
-    auto* label = new QLabel("Interactive Graphics menus are not shown by this version yet.");
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    v->addWidget(label, 1);
-    return page;
+    menuTab_ = new MenuTab(*log_);
+    menuOptions_ = menuTab_->displayOptions();
+    menuTab_->setDrawSources(
+        [this] {
+            auto c = [](ColourSelector* s) {
+                const QColor k = s->colour();
+                return packRgba(static_cast<std::uint8_t>(k.red()), static_cast<std::uint8_t>(k.green()),
+                                static_cast<std::uint8_t>(k.blue()), 255);
+            };
+            MenuColours m;
+            m.background = c(optionsTab_->colBackground());
+            m.objectBackground = c(optionsTab_->colObjectBackground());
+            m.selectedButton = c(optionsTab_->colSelectedButton());
+            m.selectedFrame = c(optionsTab_->colSelectedFrame());
+            m.normalButton = c(optionsTab_->colNormalButton());
+            m.normalFrame = c(optionsTab_->colNormalFrame());
+            m.invalidButton = c(optionsTab_->colInvalidButton());
+            m.invalidFrame = c(optionsTab_->colInvalidFrame());
+            m.window = c(optionsTab_->colWindow());
+            return m;
+        },
+        [this] { return menuOptions_->cbBackground()->isChecked() ? optionsTab_->backgroundPicture() : QString(); });
+    connect(optionsTab_, &OptionsTab::coloursChanged, menuTab_, &MenuTab::backgroundChanged);
+    connect(optionsTab_, &OptionsTab::backgroundPictureChanged, menuTab_, &MenuTab::backgroundChanged);
+    connect(menuOptions_->cbBackground(), &QCheckBox::toggled, menuTab_, &MenuTab::backgroundChanged);
+    return menuTab_;
 }
 
 QWidget* MainWindow::buildStatusTab() {
@@ -525,6 +550,8 @@ void MainWindow::runExtraction(const ExtractionRequest& request) {
     PrBarOn();
     clipinfTab_->setSaving(true);
     extraction_ = std::make_unique<Extraction>(request);
+    operationStart_ = extraction_->started();
+    progressScale_ = 100;
     if (!extraction_->begin(*log_)) {
         extraction_.reset();
         PrBarOff();
@@ -549,14 +576,83 @@ void MainWindow::runExtraction(const ExtractionRequest& request) {
 }
 
 void MainWindow::showExtractionProgress() {
-    if (!extraction_) return;
+    if (!extraction_ && !menuLoad_) return;
     const std::uint64_t done = progressDone_;
     const std::uint64_t total = progressTotal_;
     if (done == 0 || total == 0) return;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                              extraction_->started());
+                                                                              operationStart_);
     if (!cancelRequested_) log_->slog(progressLine(done, total, elapsed), 1);
-    progressBar_->setValue(static_cast<int>(done * 100 / total));
+    progressBar_->setValue(static_cast<int>(done * static_cast<std::uint64_t>(progressScale_) / total));
+}
+
+struct MainWindow::MenuLoad {
+    std::filesystem::path path;
+    std::string name;
+    std::uint16_t pid = 0;
+    std::optional<Expected<IgLoadResult>> result;
+};
+
+void MainWindow::runMenuLoad(const QString& path, const QString& name, int pid) {
+    if (longOperation_) return;
+    menuTab_->clearMenu();
+    std::error_code ec;
+    const std::filesystem::path file = path.toStdString();
+    const bool usable = std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0 && !ec;
+    if (!isIgPid(static_cast<std::uint32_t>(pid)) || !usable) {
+        log_->erslog("Not an IGS");
+        return;
+    }
+    cancelRequested_ = false;
+    PrBarOn();
+    log_->slog("Reading " + name.toStdString(), 0);
+    log_->slog("", 1);
+    menuLoad_ = std::make_unique<MenuLoad>();
+    menuLoad_->path = file;
+    menuLoad_->name = name.toStdString();
+    menuLoad_->pid = static_cast<std::uint16_t>(pid);
+    operationStart_ = std::chrono::steady_clock::now();
+    progressScale_ = 80;
+    progressDone_ = 0;
+    progressTotal_ = 0;
+    progressTimer_->start();
+    worker_ = std::thread([this] {
+        TsPassCallbacks callbacks;
+        callbacks.progress = [this](std::uint64_t done, std::uint64_t total) {
+            progressTotal_ = total;
+            progressDone_ = done;
+        };
+        callbacks.cancelRequested = [this] { return cancelRequested_.load() || closing_; };
+        menuLoad_->result = loadIgStream(menuLoad_->path, menuLoad_->pid, callbacks);
+        QMetaObject::invokeMethod(this, &MainWindow::menuLoadFinished, Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::menuLoadFinished() {
+    if (worker_.joinable()) worker_.join();
+    progressTimer_->stop();
+    if (!menuLoad_) return;
+    auto load = std::move(menuLoad_);
+    auto& result = *load->result;
+    if (!result) {
+        log_->erlog(result.error().message);
+        PrBarOff();
+        return;
+    }
+    if (result->cancelled || cancelRequested_) {
+        log_->log("Reading cancelled.");
+        PrBarOff();
+        return;
+    }
+    progressBar_->setValue(100);
+    for (const auto& problem : result->menu.problems) log_->log(problem);
+    menuTab_->setMenu(std::move(result->menu));
+    showTab(Tab::Menu);
+    resetRegisters();
+    log_->slogR();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - operationStart_);
+    log_->log2(load->name + " loaded. (" + elapsedText(elapsed) + ")");
+    PrBarOff();
 }
 
 void MainWindow::extractionFinished() {

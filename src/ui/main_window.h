@@ -32,6 +32,7 @@ class RegisterPanel;
 class GuiLogSink;
 class LogView;
 class MenuDisplayOptions;
+class MenuTab;
 class OptionsTab;
 class PlaylistTab;
 class StatusPanels;
@@ -53,6 +54,7 @@ public:
     ClipinfTab* clipinfTab() const { return clipinfTab_; }
     PlaylistTab* playlistTab() const { return playlistTab_; }
     BdjoTab* bdjoTab() const { return bdjoTab_; }
+    MenuTab* menuTab() const { return menuTab_; }
     OptionsTab* optionsTab() const { return optionsTab_; }
     StatusPanels* statusPanels() const { return panels_; }
     LogView* logView() const { return logView_; }
@@ -90,6 +92,9 @@ public:
     // Save PID: the pass runs on a worker thread while the window shows its
     // progress; the log lines are written here, on the window's thread.
     void runExtraction(const ExtractionRequest& request);
+    // "-> Menu": the IG stream of the PID is read on a worker thread like an
+    // extraction; the Menu tab shows it afterwards. name: the stream file as listed.
+    void runMenuLoad(const QString& path, const QString& name, int pid);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -114,6 +119,7 @@ private:
     void traceStepAt(int row);
     void showExtractionProgress();
     void extractionFinished();
+    void menuLoadFinished();
     void playStream(const QString& path);
     // After a load, the PlayList and clip tabs read their selected entry when first shown.
     void readPendingSelection();
@@ -129,6 +135,7 @@ private:
     BdjoTab* bdjoTab_;
     OptionsTab* optionsTab_;
     MenuDisplayOptions* menuOptions_;
+    MenuTab* menuTab_;
     LogView* logView_;
     StatusPanels* panels_;
     std::unique_ptr<GuiLogSink> sink_;
@@ -158,6 +165,11 @@ private:
     std::atomic<std::uint64_t> progressDone_{0};
     std::atomic<std::uint64_t> progressTotal_{0};
     std::unique_ptr<Extraction> extraction_;
+    // The menu load under way and its result, handed over when the pass ends.
+    struct MenuLoad;
+    std::unique_ptr<MenuLoad> menuLoad_;
+    std::chrono::steady_clock::time_point operationStart_;
+    int progressScale_ = 100;  // the pass's share of the progress bar
     std::thread worker_;
     QTimer* progressTimer_ = nullptr;
     std::function<bool()> askStop_;

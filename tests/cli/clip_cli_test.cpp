@@ -31,9 +31,9 @@ TEST(ClipCli, ShowsTheSampleClip) {
         "cbApplitype=Main TS for a Movie\n"
         "cbisATCdelta=0\n"
         "ieRecRate=6000000\n"
-        "iePackets=2429\n"
+        "iePackets=2984\n"
         "lStreamname=00006.m2ts\n"
-        "lStreamsize=466,368\n"
+        "lStreamsize=572,928\n"
         "# sgATCdelta\n"
         "\tATC_delta\tfollowing\tclipcodec\n"
         "# sgFontFiles\n"
@@ -49,6 +49,7 @@ TEST(ClipCli, ShowsTheSampleClip) {
         "1\t1011\tAVC\t1080p, 23.976, 16:9\n"
         "2\t1100\tLPCM\tStereo, 48 kHz, eng\n"
         "3\t1200\tPG\teng\n"
+        "4\t1400\tIG\teng\n"
         "# sgEPmap\n"
         "\tPID\tEP type\tEP coarse\tEP fine\tEP map st.\n"
         "0\t1011\t1\t0001\t00004\t0000000E\n"
@@ -57,7 +58,7 @@ TEST(ClipCli, ShowsTheSampleClip) {
 
     const auto json = cli({"show", "clpi", "--json", kSample.string(), "00006"});
     ASSERT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\"number_of_source_packets\": 2429"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"number_of_source_packets\": 2984"), std::string::npos) << json.out;
 }
 
 TEST(ClipCli, ExtractsEveryStreamOfTheSample) {

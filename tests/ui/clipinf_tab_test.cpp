@@ -88,12 +88,13 @@ TEST(ClipinfTab, ShowsTheClipWhenTheTabIsFirstShown) {
     EXPECT_EQ(s.label("lStreamname"), "-");
     s.w->showTab(ui::Tab::Clipinf);
     EXPECT_TRUE(s.logLines().contains("Reading 00006.clpi"));
-    EXPECT_TRUE(s.logLines().contains("3 Program stream(s) found."));
+    EXPECT_TRUE(s.logLines().contains("4 Program stream(s) found."));
     EXPECT_EQ(s.label("lStreamname"), "00006.m2ts");
-    EXPECT_EQ(s.label("lStreamsize"), "466,368");
+    EXPECT_EQ(s.label("lStreamsize"), "572,928");
     EXPECT_EQ(s.find<QComboBox>("cbApplitype")->currentText(), "Main TS for a Movie");
-    EXPECT_EQ(s.find<QLineEdit>("iePackets")->text(), "2429");
-    EXPECT_EQ(s.rows("sgCI"), 3);
+    EXPECT_EQ(s.find<QLineEdit>("iePackets")->text(), "2984");
+    EXPECT_EQ(s.rows("sgCI"), 4);
+    EXPECT_EQ(s.cell("sgCI", 3, 1), "1400");
     EXPECT_EQ(s.cell("sgCI", 0, 1), "1011");
     EXPECT_EQ(s.cell("sgCI", 1, 3), "Stereo, 48 kHz, eng");
     EXPECT_EQ(s.cell("sgEPmap", 0, 4), "00004");
@@ -182,7 +183,8 @@ TEST(ClipinfTab, JumpFromThePlayListReadsTheClip) {
     emit s.w->playlistTab()->clipRequested("00006");
     EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Clipinf));
     EXPECT_EQ(s.w->clipinfTab()->currentName(), "00006");
-    EXPECT_EQ(s.rows("sgCI"), 3);
+    EXPECT_EQ(s.rows("sgCI"), 4);
+    EXPECT_EQ(s.cell("sgCI", 3, 1), "1400");
     // A clip the list lacks selects nothing and reads nothing.
     emit s.w->playlistTab()->clipRequested("00001");
     EXPECT_EQ(s.w->clipinfTab()->clipList()->currentIndex(), -1);
@@ -196,7 +198,8 @@ TEST(ClipinfTab, MissingStreamGreysTheLabelsAndDisablesTheActions) {
     EXPECT_EQ(s.label("lStreamname"), "00006.m2ts");
     EXPECT_EQ(s.label("lStreamsize"), "missing file");
     EXPECT_FALSE(s.find<QLabel>("lStreamsize")->isEnabled());
-    EXPECT_EQ(s.rows("sgCI"), 3);
+    EXPECT_EQ(s.rows("sgCI"), 4);
+    EXPECT_EQ(s.cell("sgCI", 3, 1), "1400");
     for (const char* b : {"bPlay", "bSavePES", "bLoadToMenu"}) EXPECT_FALSE(s.find<QPushButton>(b)->isEnabled()) << b;
 }
 
@@ -206,12 +209,13 @@ TEST(ClipinfTab, DamagedClipIsAnErrorAndKeepsTheViews) {
     writeFile(s.bdmv / "CLIPINF" / "00007.clpi", {'H', 'D', 'M', 'V', '0', '4', '0', '0'});
     s.open();
     s.w->showTab(ui::Tab::Clipinf);
-    ASSERT_EQ(s.rows("sgCI"), 3);
+    ASSERT_EQ(s.rows("sgCI"), 4);
     ASSERT_TRUE(s.w->clipinfTab()->selectClip("00007"));
     QTest::mouseClick(s.find<QPushButton>("bReadCI"), Qt::LeftButton);
     EXPECT_TRUE(s.logLines().contains("ERROR: Invalid format: 00007.clpi"));
     EXPECT_TRUE(s.w->statusPanels()->errorLook());
-    EXPECT_EQ(s.rows("sgCI"), 3);
+    EXPECT_EQ(s.rows("sgCI"), 4);
+    EXPECT_EQ(s.cell("sgCI", 3, 1), "1400");
     EXPECT_EQ(s.label("lStreamsize"), "missing file");
 }
 

@@ -2,14 +2,18 @@
 //   navelo-grab-tabs OUTDIR [BDMV folder [PlayList name]]
 // The PLAYLIST tab shows the named PlayList, or the first one of the folder;
 // the BD&JO tab the first BD-J object; exd.png the ExtensionData editor on the PlayList's block.
+// With GRAB_MENU=stream.m2ts the Menu tab shows that stream's IG menu (PID 0x1400),
+// drawn after Start (menu-page.png) and with its BOGs (menu-bogs.png).
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTabWidget>
 
 #include "ui/bdjo_tab.h"
 #include "ui/extension_data_dialog.h"
 #include "ui/main_window.h"
+#include "ui/menu_tab.h"
 #include "ui/playlist_tab.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +30,17 @@ int main(int argc, char** argv) {
     if (args.size() > 2) window.playlistTab()->selectPlaylist(args[2]);
     window.playlistTab()->readSelected();
     window.bdjoTab()->bReadBDJOClick();
+    if (const QString menu = qEnvironmentVariable("GRAB_MENU"); !menu.isEmpty()) {
+        window.runMenuLoad(menu, QFileInfo(menu).fileName(), 0x1400);
+        while (window.longOperationRunning()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+        window.grab().save(QString("%1/menu-bogs.png").arg(out));
+        window.menuTab()->subTabs()->setCurrentIndex(1);
+        window.menuTab()->bStartClick();
+        QApplication::processEvents();
+        window.grab().save(QString("%1/menu-page.png").arg(out));
+        window.menuTab()->subTabs()->setCurrentIndex(0);
+    }
     for (int i = 0; i < window.pages()->count(); ++i) {
         window.pages()->setCurrentIndex(i);
         QApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "sample_clip.h"
 
+#include "sample_menu.h"
+
 #include <algorithm>
 #include <array>
 
@@ -135,7 +137,8 @@ std::vector<std::uint8_t> patSection() {
 
 std::vector<std::uint8_t> pmtSection() {
     std::vector<std::uint8_t> streams;
-    const std::array<std::pair<std::uint8_t, std::uint16_t>, 3> list = {{{0x1B, kVideoPID}, {0x80, kAudioPID}, {0x90, kPgPID}}};
+    const std::array<std::pair<std::uint8_t, std::uint16_t>, 4> list = {
+        {{0x1B, kVideoPID}, {0x80, kAudioPID}, {0x90, kPgPID}, {0x91, kIgPID}}};
     for (const auto& [type, pid] : list) {
         streams.push_back(type);
         put16(streams, 0xE000 | pid);
@@ -269,14 +272,14 @@ std::vector<std::uint8_t> clipInformation(std::uint32_t start, std::uint32_t len
     put32(b, start);
     put32(b, start + length);
     patch32(b, sequence, static_cast<std::uint32_t>(b.size() - sequence - 4));
-    // ProgramInfo: one program sequence of three streams
+    // ProgramInfo: one program sequence of four streams
     patch32(b, 12, static_cast<std::uint32_t>(b.size()));
     const std::size_t program = b.size();
     put32(b, 0);
     put16(b, 1);
     put32(b, 0);
     put16(b, kPmtPID);
-    b.push_back(3);
+    b.push_back(4);
     b.push_back(0);
     auto stream = [&](std::uint16_t pid, std::uint8_t type, std::vector<std::uint8_t> attributes) {
         put16(b, pid);
@@ -288,6 +291,7 @@ std::vector<std::uint8_t> clipInformation(std::uint32_t start, std::uint32_t len
     stream(kVideoPID, 0x1B, {0x61, 0x30});           // 1080p, 23.976, 16:9
     stream(kAudioPID, 0x80, {0x31, 'e', 'n', 'g'});  // stereo, 48 kHz
     stream(kPgPID, 0x90, {'e', 'n', 'g'});
+    stream(kIgPID, 0x91, {'e', 'n', 'g'});
     patch32(b, program, static_cast<std::uint32_t>(b.size() - program - 4));
     // CPI: the EP map of the video, one coarse entry and a fine entry per GOP
     patch32(b, 16, static_cast<std::uint32_t>(b.size()));
@@ -341,6 +345,12 @@ SampleClip sampleClip() {
         while (audioSent * 90000 / kAudioPesPerSecond <= (f + 1) * kTicksPerFrame) {
             mux.pes(kAudioPID, 0xBD, audioFrame(audioSent), firstPts + audioSent * 90000 / kAudioPesPerSecond);
             ++audioSent;
+        }
+        // The menu's display set comes with the first picture.
+        if (f == 0) {
+            for (const auto& m : sampleMenuSegments()) {
+                mux.pes(kIgPID, 0xBD, m.bytes, pts + 3003, m.withDts ? std::int64_t{pts} : -1);
+            }
         }
         // The subtitle comes at a quarter of the clip and goes at three quarters.
         if (f == frames / 4 || f == frames * 3 / 4) {

@@ -1,6 +1,7 @@
 #pragma once
 // The sample disc's one clip, 00006: two seconds of menu background with
-// video on PID 0x1011, LPCM audio on 0x1100 and a subtitle on 0x1200. The
+// video on PID 0x1011, LPCM audio on 0x1100, a subtitle on 0x1200 and a
+// two-page menu on 0x1400. The
 // payloads are synthetic (the pictures do not decode), but the packets, PES
 // packets, timestamps and graphics segments are laid out as a muxer lays
 // them out, so that every stream of it can be extracted and checked.

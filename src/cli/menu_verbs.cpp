@@ -1,0 +1,345 @@
+// `show ig`, `menu object` and `menu render`: the Menu tab after a load, one
+// object's picture and a drawn page.
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_sink.h"
+#include "cli/grid_output.h"
+#include "cli/verbs.h"
+#include "core/text.h"
+#include "menu/ig_loader.h"
+#include "menu/menu_pictures.h"
+#include "menu/menu_rows.h"
+#include "menu/page_composer.h"
+#include "menu/png_file.h"
+
+namespace navelo::cli {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::uint32_t> parseHex(std::string text, std::size_t maxDigits) {
+    if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) text = text.substr(2);
+    if (text.empty() || text.size() > maxDigits) return std::nullopt;
+    for (char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+// The stream and PID named by the leading arguments: DIR CLIP PID or FILE.m2ts PID.
+struct StreamArgs {
+    fs::path file;
+    std::string pidText;
+};
+
+std::optional<StreamArgs> streamArgs(const std::vector<std::string>& args, std::size_t& used) {
+    if (args.size() >= 3 && !(args[0].size() > 5 && fs::path(args[0]).extension() == ".m2ts")) {
+        used = 3;
+        return StreamArgs{fs::path(args[0]) / "STREAM" / (args[1] + ".m2ts"), args[2]};
+    }
+    if (args.size() >= 2) {
+        used = 2;
+        return StreamArgs{fs::path(args[0]), args[1]};
+    }
+    return std::nullopt;
+}
+
+// The load, or nullopt after the message on stderr.
+std::optional<IgMenu> loadMenu(const StreamArgs& s) {
+    const auto pid = parseHex(s.pidText, 4);
+    std::error_code ec;
+    const bool usable = fs::is_regular_file(s.file, ec) && fs::file_size(s.file, ec) > 0 && !ec;
+    if (!pid || !isIgPid(*pid) || !usable) {
+        printError("Not an IGS");
+        return std::nullopt;
+    }
+    auto loaded = loadIgStream(s.file, static_cast<std::uint16_t>(*pid), {});
+    if (!loaded) {
+        printError(loaded.error().message);
+        return std::nullopt;
+    }
+    for (const auto& p : loaded->menu.problems) std::fprintf(stderr, "%s\n", p.c_str());
+    return std::move(loaded->menu);
+}
+
+nlohmann::json buttonJson(const TIGbutton& b) {
+    nlohmann::json commands = nlohmann::json::array();
+    for (const auto& c : b.navigation_commands) commands.push_back({c.opword, c.destination, c.source});
+    return {{"button_id", b.button_id},
+            {"button_numeric_select_value", b.button_numeric_select_value},
+            {"auto_action_flag", b.auto_action_flag},
+            {"button_horizontal_position", b.button_horizontal_position},
+            {"button_vertical_position", b.button_vertical_position},
+            {"upper_button_id_ref", b.upper_button_id_ref},
+            {"lower_button_id_ref", b.lower_button_id_ref},
+            {"left_button_id_ref", b.left_button_id_ref},
+            {"right_button_id_ref", b.right_button_id_ref},
+            {"normal_start_object_id_ref", b.normal_start_object_id_ref},
+            {"normal_end_object_id_ref", b.normal_end_object_id_ref},
+            {"normal_repeat_flag", b.normal_repeat_flag},
+            {"selected_state_sound_id_ref", b.selected_state_sound_id_ref},
+            {"selected_start_object_id_ref", b.selected_start_object_id_ref},
+            {"selected_end_object_id_ref", b.selected_end_object_id_ref},
+            {"selected_repeat_flag", b.selected_repeat_flag},
+            {"activated_state_sound_id_ref", b.activated_state_sound_id_ref},
+            {"activated_start_object_id_ref", b.activated_start_object_id_ref},
+            {"activated_end_object_id_ref", b.activated_end_object_id_ref},
+            {"number_of_navigation_commands", b.number_of_navigation_commands},
+            {"navigation_commands", commands}};
+}
+
+nlohmann::json effectsJson(const Teffectseq& s) {
+    nlohmann::json windows = nlohmann::json::array();
+    for (std::size_t i = 0; i < s.windowsHeld(); ++i) {
+        const auto& w = s.windows[i];
+        windows.push_back({{"window_id", w.window_id},
+                           {"window_horizontal_position", w.window_horizontal_position},
+                           {"window_vertical_position", w.window_vertical_position},
+                           {"window_width", w.window_width},
+                           {"window_height", w.window_height}});
+    }
+    nlohmann::json effects = nlohmann::json::array();
+    for (const auto& e : s.effects) {
+        nlohmann::json objects = nlohmann::json::array();
+        for (const auto& c : e.composition_objects) {
+            objects.push_back({{"object_id_ref", c.object_id_ref},
+                               {"window_id_ref", c.window_id_ref},
+                               {"object_flags", c.object_flags},
+                               {"composition_object_horizontal_position", c.composition_object_horizontal_position},
+                               {"composition_object_vertical_position", c.composition_object_vertical_position},
+                               {"object_cropping_horizontal_position", c.object_cropping_horizontal_position},
+                               {"object_cropping_vertical_position", c.object_cropping_vertical_position},
+                               {"object_cropping_width", c.object_cropping_width},
+                               {"object_cropping_height", c.object_cropping_height}});
+        }
+        effects.push_back({{"effect_duration", e.effect_duration},
+                           {"palette_id_ref", e.palette_id_ref},
+                           {"composition_objects", objects}});
+    }
+    return {{"number_of_windows", s.number_of_windows}, {"windows", windows}, {"number_of_effects", s.number_of_effects},
+            {"effects", effects}};
+}
+
+nlohmann::json menuJson(const IgMenu& menu) {
+    const TIGSc& c = menu.composition;
+    nlohmann::json pages = nlohmann::json::array();
+    for (const auto& p : c.pages) {
+        nlohmann::json bogs = nlohmann::json::array();
+        for (const auto& g : p.BOGs) {
+            nlohmann::json buttons = nlohmann::json::array();
+            for (const auto& b : g.buttons) buttons.push_back(buttonJson(b));
+            bogs.push_back({{"default_valid_button_id_ref", g.default_valid_button_id_ref},
+                            {"number_of_buttons", g.number_of_buttons},
+                            {"buttons", buttons}});
+        }
+        pages.push_back({{"page_id", p.page_id},
+                         {"page_version_number", p.page_version_number},
+                         {"UO_mask_table", {p.UO_mask_table[0], p.UO_mask_table[1]}},
+                         {"in_effects", effectsJson(p.in_effects)},
+                         {"out_effects", effectsJson(p.out_effects)},
+                         {"animation_frame_rate_code", p.animation_frame_rate_code},
+                         {"default_selected_button_id_ref", p.default_selected_button_id_ref},
+                         {"default_activated_button_id_ref", p.default_activated_button_id_ref},
+                         {"palette_id_ref", p.palette_id_ref},
+                         {"number_of_BOGs", p.number_of_BOGs},
+                         {"BOGs", bogs}});
+    }
+    nlohmann::json objects = nlohmann::json::array();
+    for (const auto& o : menu.objects) {
+        objects.push_back({{"object_id", o.object_id},
+                           {"object_data_length", o.object_data_length},
+                           {"object_width", o.object_width},
+                           {"object_height", o.object_height},
+                           {"fragment_count", o.fragments.size()}});
+    }
+    nlohmann::json palettes = nlohmann::json::array();
+    for (const auto& p : menu.palettes) {
+        palettes.push_back({{"palette_id", p.palette_id},
+                            {"palette_version_number", p.palette_version_number},
+                            {"entries", p.length / 5}});
+    }
+    return {{"video_width", c.video_width},
+            {"video_height", c.video_height},
+            {"frame_rate", c.frame_rate},
+            {"composition_number", c.composition_number},
+            {"composition_state", c.composition_state},
+            {"interactive_composition_length", c.interactive_composition_length},
+            {"stream_model", c.stream_model},
+            {"user_time_out_duration", c.user_time_out_duration},
+            {"number_of_pages", c.number_of_pages},
+            {"composition_segments", c.segments.size()},
+            {"pages", pages},
+            {"objects", objects},
+            {"palettes", palettes},
+            {"problems", menu.problems}};
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string s;
+    for (std::size_t i = 0; i < items.size(); ++i) s += (i ? "," : "") + items[i];
+    return s;
+}
+
+int showIg(const std::vector<std::string>& args, const CommonOptions& options) {
+    std::size_t used = 0;
+    const auto s = streamArgs(args, used);
+    if (!s || used != args.size()) {
+        printError("Expected DIR CLIP PID or FILE.m2ts PID");
+        return 2;
+    }
+    const auto menu = loadMenu(*s);
+    if (!menu) return 1;
+    if (options.json) {
+        const std::string text = menuJson(*menu).dump(2) + "\n";
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+    const TIGSc& c = menu->composition;
+    ShowOutput out(false);
+    out.label("lInfo", menuInfoLabel(c));
+    out.label("pages", joined(pageListItems(c)));
+    out.label("objects", std::to_string(menu->objectCount()));
+    out.label("palettes", std::to_string(menu->paletteCount()));
+    out.label("timeout", userTimeOutText(c.user_time_out_duration));
+    for (std::size_t p = 0; p < c.pages.size(); ++p) {
+        const TPage& page = c.pages[p];
+        const std::string ps = std::to_string(p);
+        out.heading("header " + ps);
+        for (const auto& f : pageHeaderFields(page)) out.label(f.hint, f.value);
+        out.grid(bogGrid(page), ps);
+        for (std::size_t b = 0; b < page.BOGs.size(); ++b) {
+            const std::string bs = ps + " " + std::to_string(b);
+            out.grid(buttonGrid(page.BOGs[b]), bs);
+            for (const auto& button : page.BOGs[b].buttons) {
+                out.grid(buttonCommandGrid(button), bs + " " + hexUpper(button.button_id, 4));
+            }
+        }
+        const std::pair<const char*, const Teffectseq*> sequences[] = {{"In", &page.in_effects}, {"Out", &page.out_effects}};
+        for (const auto& [name, seq] : sequences) {
+            const std::string ss = ps + " " + name;
+            out.grid(effectWindowsGrid(*seq), ss);
+            out.grid(effectEffectsGrid(*seq), ss);
+            for (std::size_t e = 0; e < seq->effects.size(); ++e) {
+                out.grid(effectObjectsGrid(seq->effects[e]), ss + " " + std::to_string(e));
+            }
+        }
+    }
+    out.print(stdout);
+    return 0;
+}
+
+int menuObject(const std::vector<std::string>& args, const std::string& output) {
+    std::size_t used = 0;
+    const auto s = streamArgs(args, used);
+    if (!s || args.size() != used + 2) {
+        // FILE.m2ts PID OBJECT PALETTE has 4 arguments, DIR CLIP PID OBJECT PALETTE 5.
+        printError("Expected DIR CLIP PID OBJECT PALETTE or FILE.m2ts PID OBJECT PALETTE");
+        return 2;
+    }
+    const auto objectId = parseHex(args[used], 4);
+    const auto paletteId = parseHex(args[used + 1], 2);
+    if (!objectId || !paletteId) {
+        printError("OBJECT and PALETTE are hexadecimal (e.g. 0012 and 01)");
+        return 1;
+    }
+    const auto menu = loadMenu(*s);
+    if (!menu) return 1;
+    if (*objectId >= menu->objectCount() || !menu->objects[*objectId].occurred()) {
+        printError("Object " + hexUpper(*objectId, 4) + " does not exist (" + std::to_string(menu->objectCount()) + " objects)");
+        return 1;
+    }
+    if (*paletteId >= menu->paletteCount()) {
+        printError("Palette " + hexUpper(*paletteId, 2) + " does not exist (" + std::to_string(menu->paletteCount()) + " palettes)");
+        return 1;
+    }
+    CliSink sink(stdout, false, stderr);
+    Log log(sink);
+    MenuPictures pictures(*menu, &log);
+    const RgbaPicture& picture = pictures.picture(*objectId, *paletteId);
+    if (picture.empty()) {
+        printError("Object " + hexUpper(*objectId, 4) + " has no picture");
+        return 1;
+    }
+    if (const auto written = writePng(output, picture); !written) {
+        printError(written.error().message);
+        return 1;
+    }
+    return 0;
+}
+
+int menuRender(const std::vector<std::string>& args, std::size_t page, const std::string& output,
+               const std::string& backgroundFile) {
+    std::size_t used = 0;
+    const auto s = streamArgs(args, used);
+    if (!s || used != args.size()) {
+        printError("Expected DIR CLIP PID or FILE.m2ts PID");
+        return 2;
+    }
+    const auto menu = loadMenu(*s);
+    if (!menu) return 1;
+    if (page >= menu->composition.pages.size()) {
+        printError("Page " + std::to_string(page) + " does not exist (" + std::to_string(menu->composition.pages.size()) + " pages)");
+        return 1;
+    }
+    std::optional<RgbaPicture> backgroundPicture;
+    if (!backgroundFile.empty()) {
+        auto read = readPng(backgroundFile);
+        if (!read) {
+            printError(read.error().message);
+            return 1;
+        }
+        backgroundPicture = std::move(*read);
+    }
+    CliSink sink(stdout, false, stderr);
+    Log log(sink);
+    MenuPictures pictures(*menu, &log);
+    PageDrawOptions drawOptions;
+    const RgbaPicture background = makeBackground(drawOptions.colours.background, backgroundPicture ? &*backgroundPicture : nullptr);
+    const ComposedPage composed = composePage(*menu, pictures, page, startSelection(*menu, page), background, drawOptions);
+    if (const auto written = writePng(output, composed.canvas); !written) {
+        printError(written.error().message);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runShowIg(const std::vector<std::string>& args, const CommonOptions& options) { return showIg(args, options); }
+
+std::function<std::optional<int>()> addMenuVerbs(CLI::App& app) {
+    struct Arguments {
+        std::vector<std::string> objectArgs, renderArgs;
+        std::string output, background;
+        std::size_t page = 0;
+    };
+    auto args = std::make_shared<Arguments>();
+    auto* menu = app.add_subcommand("menu", "Pictures of a clip's Interactive Graphics menu");
+    menu->require_subcommand(1);
+    auto* object = menu->add_subcommand("object", "Write an object in a palette as an RGBA PNG");
+    object->add_option("ARGS", args->objectArgs, "DIR CLIP PID OBJECT PALETTE, or FILE.m2ts PID OBJECT PALETTE (hexadecimal)")
+        ->required();
+    object->add_option("-o,--output", args->output, "The PNG file to write")->required();
+    auto* render = menu->add_subcommand("render", "Write a page as the Menu tab draws it after Start");
+    render->add_option("ARGS", args->renderArgs, "DIR CLIP PID, or FILE.m2ts PID")->required();
+    render->add_option("--page", args->page, "Page index, from 0")->required();
+    render->add_option("-o,--output", args->output, "The PNG file to write")->required();
+    render->add_option("--background", args->background, "A PNG picture to draw the page on");
+    return [args, object, render]() -> std::optional<int> {
+        if (object->parsed()) return menuObject(args->objectArgs, args->output);
+        if (render->parsed()) return menuRender(args->renderArgs, args->page, args->output, args->background);
+        return std::nullopt;
+    };
+}
+
+}  // namespace navelo::cli

@@ -1,0 +1,152 @@
+#pragma once
+// The Menu tab: the loaded IG menu's pages, header fields, button overlap
+// groups, buttons and their commands, the object view and the page drawing.
+// Every text and picture comes from the menu library; this class only shows.
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/grid_text.h"
+
+#include "menu/ig_model.h"
+#include "menu/menu_pictures.h"
+#include "menu/page_composer.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QTableWidget;
+
+namespace navelo {
+class Log;
+}
+
+namespace navelo::ui {
+
+class MenuDisplayOptions;
+
+// A picture of the menu library as a QImage (its own copy of the pixels).
+QImage toImage(const RgbaPicture& picture);
+
+class MenuTab : public QWidget {
+    Q_OBJECT
+public:
+    MenuTab(Log& log, QWidget* parent = nullptr);
+    ~MenuTab() override;
+
+    MenuDisplayOptions* displayOptions() const { return options_; }
+    // Where the drawing takes its colours and the background picture ("" for none).
+    void setDrawSources(std::function<MenuColours()> colours, std::function<QString()> backgroundPicture);
+
+    // Empties every list and view (a load begins).
+    void clearMenu();
+    // Shows a loaded menu and selects its first page.
+    void setMenu(IgMenu menu);
+    bool hasMenu() const { return menu_ != nullptr; }
+    const IgMenu* menu() const { return menu_.get(); }
+    MenuPictures* pictures() const { return pictures_.get(); }
+
+    // The page list selection; -1 without a menu.
+    int currentPage() const;
+    void selectPage(int page);
+    // Page change: header fields, button states, BOG grid, effects.
+    void cbPageChange();
+    // "Start": draws the current page with its default selection.
+    void bStartClick();
+    // The page as last drawn.
+    const RgbaPicture& pageCanvas() const { return canvas_; }
+    // The object view: an object in a palette (0xFFFF: none).
+    void ShowButtonPic(std::uint16_t object, std::uint16_t palette);
+    const QImage& objectViewImage() const;
+    // A SetButtonPage command's jump: the page and/or the button it names.
+    void setButtonPageJump(const NavigationCommand& command);
+    // The grid cells a test or a caller may edit: the command grid's edit mode.
+    void setCommandEditMode(bool on);
+    // Background or colours changed: rebuilt at the next draw.
+    void backgroundChanged();
+
+    QTableWidget* bogGrid() const { return sgBOG_; }
+    QTableWidget* buttonGrid() const { return sgButton_; }
+    QTableWidget* commandGrid() const { return sgMCommands_; }
+    QTabWidget* subTabs() const { return pcMenu_; }
+    const ButtonStates& buttonStates() const { return states_; }
+
+    void sgBOGClick();
+    void sgButtonClick();
+
+private:
+    void buildHeader(QWidget* page);
+    QWidget* buildBogPage();
+    QWidget* buildPageView();
+    QWidget* buildEffectsPage();
+    void fillHeader(const TPage& page);
+    void storeHeaderField(QLineEdit* field);
+    void fillGrid(QTableWidget* grid, const GridText& text, bool transposedHeader = false);
+    void showCommands();
+    void commandEdited(int row, int column);
+    void commandDoubleClicked(int row);
+    void rgEffectsClick();
+    void sgEffEffectsClick();
+    void showChosenObject();
+    void showPalette(std::uint16_t palette);
+    TPage* page();
+    TBOG* bog();
+    TIGbutton* button();
+    void setViewsEnabled(bool on);
+
+    Log& log_;
+    std::unique_ptr<IgMenu> menu_;
+    std::unique_ptr<MenuPictures> pictures_;
+    ButtonStates states_;
+    RgbaPicture canvas_;
+    std::optional<RgbaPicture> background_;
+    std::function<MenuColours()> colours_;
+    std::function<QString()> backgroundPicture_;
+    bool filling_ = false;
+    bool commandEditMode_ = false;
+
+    QGroupBox* gbHeader_;
+    QLabel* lInfo_;
+    QComboBox* cbPage_;
+    QLineEdit* heUOP1_;
+    QLineEdit* heUOP2_;
+    QLineEdit* ieFrameRate_;
+    QLineEdit* heDefSel_;
+    QLineEdit* heDefAct_;
+    QLineEdit* hePalette_;
+    QLineEdit* ieInWindows_;
+    QLineEdit* ieInEffects_;
+    QLineEdit* ieOutWindows_;
+    QLineEdit* ieOutEffects_;
+    QLineEdit* ieBOGs_;
+    QLineEdit* teTimeOut_;
+    QComboBox* cbObject_;
+    QComboBox* cbPalette_;
+    QCheckBox* cbPaletteOnly_;
+    QPushButton* bStart_;
+    QTabWidget* pcMenu_;
+    QTableWidget* sgBOG_;
+    QTableWidget* sgButton_;
+    QTableWidget* sgMCommands_;
+    QLabel* objectView_;
+    QLabel* lObjectInfo_;
+    QLabel* pageView_;
+    QScrollArea* pageScroll_;
+    MenuDisplayOptions* options_;
+    QRadioButton* rbIn_;
+    QRadioButton* rbOut_;
+    QTableWidget* sgEffWindows_;
+    QTableWidget* sgEffEffects_;
+    QTableWidget* sgEffCompObjects_;
+    std::unique_ptr<QImage> objectImage_;
+};
+
+}  // namespace navelo::ui

@@ -1,0 +1,118 @@
+// Real IG menus: every stream of the corpus loads as its segment file says,
+// every object decodes in every palette, every page draws; a few pictures
+// checked by eye are held to their pixel checksums.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "menu/ig_loader.h"
+#include "menu/menu_pictures.h"
+#include "menu/page_composer.h"
+#include "menu/segment_parser.h"
+#include "support/test_paths.h"
+
+namespace navelo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::corpusDir;
+
+std::vector<fs::path> corpusStreams() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(corpusDir() / "ig")) {
+        if (e.path().extension() == ".m2ts") out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::uint16_t pidOf(const fs::path& stream) { return stream.filename().string().find("track_5121") != std::string::npos ? 0x1401 : 0x1400; }
+
+// The bare segments of a .mnu file (each behind a 10-byte frame header).
+std::vector<std::uint8_t> segmentsOfMnu(const fs::path& file) {
+    const auto bytes = test::readFile(file);
+    std::vector<std::uint8_t> out;
+    std::size_t at = 0;
+    while (at + 13 <= bytes.size()) {
+        const std::size_t length = (std::size_t{bytes[at + 11]} << 8) | bytes[at + 12];
+        const std::size_t end = std::min(bytes.size(), at + 13 + length);
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 10), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end;
+    }
+    return out;
+}
+
+std::uint64_t checksum(const RgbaPicture& pic) {
+    std::uint64_t h = 1469598103934665603ull;
+    const std::uint8_t* b = pic.bytes();
+    for (std::size_t i = 0; i < pic.pixels.size() * 4; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+TEST(MenuCorpus, EveryStreamLoadsDecodesAndDraws) {
+    NAVELO_REQUIRE_CORPUS();
+    const auto streams = corpusStreams();
+    ASSERT_GE(streams.size(), 11u);
+    for (const auto& stream : streams) {
+        SCOPED_TRACE(stream.string());
+        auto loaded = loadIgStream(stream, pidOf(stream), {});
+        ASSERT_TRUE(loaded.ok());
+        const IgMenu& m = loaded->menu;
+        EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+        EXPECT_GE(m.composition.pages.size(), 1u);
+        EXPECT_EQ(m.composition.pages.size(), m.composition.number_of_pages);
+        // The transport stream gives what its segment file holds.
+        std::string mnu = stream.string();
+        mnu.replace(mnu.size() - 5, 5, ".mnu");
+        if (fs::exists(mnu)) {
+            const IgMenu direct = parseIgSegments(segmentsOfMnu(mnu));
+            EXPECT_EQ(direct.resource, m.resource);
+            EXPECT_EQ(direct.objectCount(), m.objectCount());
+            EXPECT_EQ(direct.composition.pages.size(), m.composition.pages.size());
+        }
+        MenuPictures pictures(m);
+        for (std::size_t o = 0; o < m.objectCount(); ++o) {
+            if (!m.objects[o].occurred()) continue;
+            for (std::size_t p = 0; p < m.paletteCount(); ++p) {
+                const RgbaPicture& pic = pictures.picture(o, p);
+                EXPECT_EQ(pic.width, m.objects[o].object_width);
+                EXPECT_EQ(pic.height, m.objects[o].object_height);
+            }
+        }
+        const RgbaPicture background = makeBackground(packRgba(0, 0, 128, 255));
+        const std::size_t decoded = pictures.decodeCount();
+        for (std::size_t p = 0; p < m.composition.pages.size(); ++p) {
+            const ComposedPage page = composePage(m, pictures, p, startSelection(m, p), background, {});
+            EXPECT_EQ(page.canvas.width, 1920);
+        }
+        EXPECT_EQ(pictures.decodeCount(), decoded) << "a page draw decoded again";
+    }
+}
+
+TEST(MenuCorpus, PicturesCheckedByEye) {
+    NAVELO_REQUIRE_CORPUS();
+    const fs::path ig = corpusDir() / "ig";
+    const fs::path ghost = ig / "GHOST_IN_THE_SHELL_SSS/00013.track_5120.m2ts";
+    auto loaded = loadIgStream(ghost, 0x1400, {});
+    ASSERT_TRUE(loaded.ok());
+    MenuPictures pictures(loaded->menu);
+    // Object 0018, palette 00: the 1551 × 947 synopsis panel (two segments), light grey text on a dark band.
+    const RgbaPicture& panel = pictures.picture(0x18, 0);
+    EXPECT_EQ(panel.width, 1551);
+    EXPECT_EQ(panel.height, 947);
+    EXPECT_EQ(checksum(panel), 5972307842315858016u);
+    // Page 1 after Start: the chapter list with "01-07" selected, on navy.
+    const ComposedPage page = composePage(loaded->menu, pictures, 1, startSelection(loaded->menu, 1),
+                                          makeBackground(packRgba(0, 0, 128, 255)), {});
+    EXPECT_EQ(checksum(page.canvas), 13378031903056069765u);
+    // testGenere: every object is index 255 throughout, which is always transparent black.
+    auto generated = loadIgStream(ig / "testGenere/testGenere.m2ts", 0x1400, {});
+    ASSERT_TRUE(generated.ok());
+    MenuPictures generatedPictures(generated->menu);
+    const RgbaPicture& clear = generatedPictures.picture(1, 0);
+    ASSERT_EQ(clear.width, 482);
+    for (Rgba v : clear.pixels) ASSERT_EQ(v, packRgba(0, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace navelo

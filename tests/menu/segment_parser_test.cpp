@@ -1,0 +1,303 @@
+// The segment ring and parser, the composition pages and the load through
+// a transport stream: split objects, a ring that wraps, repeated display sets,
+// damaged and truncated segments.
+#include <gtest/gtest.h>
+
+#include "../clip/ts_builder.h"
+#include "ig_fixture.h"
+#include "menu/composition_parser.h"
+#include "menu/ig_loader.h"
+#include "menu/menu_pictures.h"
+#include "menu/segment_parser.h"
+#include "menu/segment_ring.h"
+#include "support/test_paths.h"
+
+namespace navelo {
+namespace {
+
+using namespace test;
+
+// A run-length picture of w × h whose pixel (x, y) has index 1 + (x + y) % 7:
+// no two neighbours alike, so the data is one byte per pixel.
+Bytes stripes(int w, int h) {
+    Bytes rle;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) rle.push_back(static_cast<std::uint8_t>(1 + (x + y) % 7));
+        rle.insert(rle.end(), {0, 0});
+    }
+    return rle;
+}
+
+const std::vector<PaletteEntry> kEntries = {{0, 16, 128, 128, 0}, {1, 235, 128, 128, 255}, {2, 81, 240, 90, 128}};
+
+PageLayout simplePage(std::uint8_t id) {
+    PageLayout p;
+    p.id = id;
+    p.defaultSelected = 1;
+    p.bogs = {{1, {{1, 100, 50, 0, 1, 2, {0x21810000, 1, 0}}}}, {0xFFFF, {{4, 300, 50, 0, 1, 2, {}}}}};
+    return p;
+}
+
+TEST(SegmentRing, ReadsAcrossTheWrap) {
+    SegmentRing ring(10);
+    const Bytes first = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(ring.push(first.data(), first.size()), 8u);
+    ring.drop(6);
+    const Bytes second = {9, 10, 11, 12, 13, 14, 15, 16, 17};
+    EXPECT_EQ(ring.push(second.data(), second.size()), 8u);  // room for 8 only
+    EXPECT_EQ(ring.buffered(), 10u);
+    EXPECT_EQ(ring.peek(0), 7);
+    EXPECT_EQ(ring.peek(3), 10);
+    Bytes out;
+    ring.take(10, out);
+    EXPECT_EQ(out, (Bytes{7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    EXPECT_EQ(ring.consumed(), 16u);
+}
+
+TEST(SegmentParser, FilesSegmentsAndBuildsPages) {
+    const Bytes stream = join({segmentBytes(0x18, compositionPayload({simplePage(0), simplePage(3)})),
+                               paletteSegment(0, kEntries), join(objectSegments(0, 4, 2, stripes(4, 2))),
+                               join(objectSegments(1, 4, 2, stripes(4, 2))), join(objectSegments(5, 2, 1, {0x01, 0x02})),
+                               segmentBytes(0x16, {1, 2, 3}), endSegment()});
+    const IgMenu m = parseIgSegments(stream);
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.composition.pages.size(), 2u);
+    EXPECT_EQ(m.composition.pages[1].page_id, 3);
+    EXPECT_EQ(m.composition.user_time_out_duration, 900000u);
+    EXPECT_EQ(m.composition.frame_rate, 1);
+    // Object ids 0, 1 and 5: six entries, the gaps holding id 0 and no data.
+    ASSERT_EQ(m.objectCount(), 6u);
+    EXPECT_EQ(m.objects[5].object_id, 5);
+    EXPECT_FALSE(m.objects[3].occurred());
+    EXPECT_EQ(m.objects[0].object_data_length, 12u);
+    // The button table: the larger of the button count and the highest id + 1, vacant ids 0xFFFF.
+    ASSERT_EQ(m.pageButtons[0].size(), 5u);
+    EXPECT_EQ(m.pageButtons[0][4].button_id, 4);
+    EXPECT_EQ(m.pageButtons[0][4].button_horizontal_position, 300);
+    EXPECT_EQ(m.pageButtons[0][0].button_id, kNoButton);
+    EXPECT_EQ(m.pageButtons[0][2].button_id, kNoButton);
+    const TBOG& bog = m.composition.pages[0].BOGs[0];
+    EXPECT_EQ(bog.default_valid_button_id_ref, 1);
+    ASSERT_EQ(bog.buttons[0].navigation_commands.size(), 1u);
+    EXPECT_EQ(bog.buttons[0].navigation_commands[0].opword, 0x21810000u);
+}
+
+TEST(SegmentParser, TimeOutFieldsAndEffectsWithThreeWindows) {
+    PageLayout p = simplePage(0);
+    p.withInEffect = true;
+    for (bool timeOuts : {false, true}) {
+        const IgMenu m = parseIgSegments(join({segmentBytes(0x18, compositionPayload({p, simplePage(1)}, timeOuts)), endSegment()}));
+        ASSERT_EQ(m.composition.pages.size(), 2u) << timeOuts;
+        EXPECT_EQ(m.composition.selection_time_out_pts, timeOuts ? 2u : 0u);
+        const Teffectseq& in = m.composition.pages[0].in_effects;
+        EXPECT_EQ(in.number_of_windows, 3);
+        EXPECT_EQ(in.windowsHeld(), 2u);
+        EXPECT_EQ(in.windows[1].window_horizontal_position, 10);
+        ASSERT_EQ(in.effects.size(), 1u);
+        const CompositionObject& c = in.effects[0].composition_objects.at(0);
+        EXPECT_TRUE(c.cropped());
+        EXPECT_EQ(c.object_cropping_height, 4);
+        // The rest of the page and the next page are read correctly after the third window.
+        EXPECT_EQ(m.composition.pages[0].BOGs.size(), 2u);
+        EXPECT_EQ(m.composition.pages[1].page_id, 1);
+    }
+}
+
+TEST(SegmentParser, ObjectsSplitOverSegmentsAndARingThatWraps) {
+    // Three objects of 60,000 bytes of data each, every one in three fragments:
+    // 180,000 bytes pass through a ring of 140,001.
+    std::vector<Bytes> parts = {segmentBytes(0x18, compositionPayload({simplePage(0)})), paletteSegment(0, kEntries)};
+    for (std::uint16_t id = 0; id < 3; ++id) {
+        for (auto& s : objectSegments(id, 300, 199, stripes(300, 199), {20000, 25000})) parts.push_back(s);
+    }
+    parts.push_back(endSegment());
+    const IgMenu m = parseIgSegments(join(parts));
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.objectCount(), 3u);
+    for (const auto& o : m.objects) {
+        EXPECT_EQ(o.fragments.size(), 3u);
+        EXPECT_EQ(o.object_data_length, stripes(300, 199).size());
+    }
+    MenuPictures pictures(m);
+    const RgbaPicture& pic = pictures.picture(2, 0);
+    ASSERT_EQ(pic.width, 300);
+    // (x + y) % 7 + 1 at the last pixel: (299 + 198) % 7 + 1 = 1, white.
+    EXPECT_EQ(pic.at(299, 198), packRgba(255, 255, 255, 255));
+    EXPECT_EQ(pic.at(1, 0), packRgba(254, 0, 0, 128));
+}
+
+TEST(SegmentParser, RepeatedDisplaySetAddsFragmentsAndReplacesPalettes) {
+    const auto object = join(objectSegments(0, 4, 2, stripes(4, 2)));
+    const Bytes first = join({segmentBytes(0x18, compositionPayload({simplePage(0)})), paletteSegment(0, kEntries, 0), object, endSegment()});
+    std::vector<PaletteEntry> brighter = kEntries;
+    brighter[2] = {2, 235, 128, 128, 255};
+    const Bytes second = join({segmentBytes(0x18, compositionPayload({simplePage(0), simplePage(1)})), paletteSegment(0, brighter, 1), object, endSegment()});
+    const IgMenu m = parseIgSegments(join({first, second}));
+    EXPECT_EQ(m.objects[0].fragments.size(), 2u);
+    EXPECT_EQ(m.palettes[0].palette_version_number, 1);
+    // Pages from the first composition, with the page count of the last one: the data ends after one page.
+    EXPECT_EQ(m.composition.number_of_pages, 2);
+    EXPECT_EQ(m.composition.pages.size(), 1u);
+    EXPECT_EQ(m.problems.size(), 1u);
+    MenuPictures pictures(m);
+    // The object is decoded from its first copy only, with the later palette.
+    const RgbaPicture& pic = pictures.picture(0, 0);
+    EXPECT_EQ(pic.at(1, 0), packRgba(255, 255, 255, 255));
+}
+
+TEST(SegmentParser, DamagedSegmentsAreReportedAndTheRestIsKept) {
+    struct Case {
+        const char* what;
+        Bytes stream;
+        std::size_t objects;
+        std::size_t pages;
+        const char* problem;
+    };
+    const Bytes ics = segmentBytes(0x18, compositionPayload({simplePage(0)}));
+    const Bytes good = join(objectSegments(0, 4, 2, stripes(4, 2)));
+    Bytes cutIcs = compositionPayload({simplePage(0)});
+    cutIcs.resize(cutIcs.size() - 20);
+    const Case cases[] = {
+        {"palette segment of one byte", join({ics, segmentBytes(0x14, {0}), good}), 1, 1, "Palette segment of 1 bytes is too short"},
+        {"object segment without its size", join({ics, segmentBytes(0x15, {0, 7, 0, 0x80, 0}), good}), 8, 1, "Object 0007: first segment of 5 bytes is too short"},
+        {"composition cut inside its header", join({segmentBytes(0x18, {7, 128, 4, 56, 0x10, 0, 0, 0x80, 0xC0, 0}), good}), 1, 0, "Interactive composition segment cut inside its header"},
+        {"composition data shorter than its page", join({segmentBytes(0x18, cutIcs), good}), 1, 0, "Page 0 runs past the end of the composition data"},
+        {"stream cut mid-segment", join({ics, good, Bytes{0x15, 0x40, 0x00, 1, 2, 3}}), 1, 1, "Segment type 15 cut short: 3 of 16384 bytes in the stream"},
+        {"a segment length beyond the data swallows what follows", join({ics, segmentBytes(0x16, {}), Bytes{0x16, 0xFF, 0xFF}, good}), 0, 1, "Segment type 16 cut short"},
+    };
+    for (const auto& c : cases) {
+        const IgMenu m = parseIgSegments(c.stream);
+        EXPECT_EQ(m.objectCount(), c.objects) << c.what;
+        EXPECT_EQ(m.composition.pages.size(), c.pages) << c.what;
+        ASSERT_FALSE(m.problems.empty()) << c.what;
+        EXPECT_NE(m.problems.back().find(c.problem), std::string::npos) << c.what << ": " << m.problems.back();
+        MenuPictures pictures(m);
+        for (std::size_t o = 0; o < m.objectCount(); ++o) (void)pictures.picture(o, 0);
+    }
+}
+
+TEST(SegmentParser, HighButtonIdsInEveryPageStayCheap) {
+    // 255 pages of one button with id 0xFFFE: a small composition whose tables
+    // are indexed up to 65,534 on every page.
+    std::vector<PageLayout> pages;
+    for (int i = 0; i < 255; ++i) {
+        PageLayout p;
+        p.id = static_cast<std::uint8_t>(i);
+        p.bogs = {{0xFFFE, {{0xFFFE, 1, 1, 0, 0, 0, {}}}}};
+        pages.push_back(p);
+    }
+    const IgMenu m = parseIgSegments(join({segmentBytes(0x18, compositionPayload(pages)), endSegment()}));
+    ASSERT_EQ(m.pageButtons.size(), 255u);
+    EXPECT_EQ(m.pageButtons[254].size(), 0xFFFFu);
+    EXPECT_EQ(m.pageButtons[254][0xFFFE].button_horizontal_position, 1);
+    EXPECT_EQ(m.pageButtons[254][0x1234].button_id, kNoButton);
+    EXPECT_EQ(m.pageButtons[254][0x1234].button_horizontal_position, 0);
+}
+
+TEST(SegmentParser, MissingReferencesGiveEmptyPictures) {
+    const IgMenu m = parseIgSegments(join({segmentBytes(0x18, compositionPayload({simplePage(0)})), join(objectSegments(2, 4, 2, stripes(4, 2))), endSegment()}));
+    MenuPictures pictures(m);
+    EXPECT_TRUE(pictures.picture(0, 0).empty());    // never occurred
+    EXPECT_TRUE(pictures.picture(9, 0).empty());    // beyond the list
+    // No palette segment at all: every entry transparent black.
+    const RgbaPicture& pic = pictures.picture(2, 7);
+    ASSERT_FALSE(pic.empty());
+    EXPECT_EQ(pic.at(0, 0), packRgba(0, 0, 0, 0));
+}
+
+TEST(SegmentParser, AnObjectTooLargeIsRefusedOnce) {
+    const IgMenu m = parseIgSegments(join({objectSegments(0, 65535, 65535, {0x01, 0x00, 0x00})[0], endSegment()}));
+    NullLogSink none;
+    Log log(none);
+    MenuPictures pictures(m, &log);
+    EXPECT_TRUE(pictures.picture(0, 0).empty());
+    EXPECT_EQ(pictures.decodeCount(), 0u);
+}
+
+TEST(MenuPictures, DecodesOncePerObjectAndPalette) {
+    const IgMenu m = parseIgSegments(join({paletteSegment(0, kEntries), paletteSegment(1, kEntries),
+                                           join(objectSegments(0, 4, 2, stripes(4, 2))), endSegment()}));
+    MenuPictures pictures(m);
+    (void)pictures.picture(0, 0);
+    (void)pictures.picture(0, 0);
+    EXPECT_EQ(pictures.decodeCount(), 1u);
+    EXPECT_TRUE(pictures.cached(0, 0));
+    EXPECT_FALSE(pictures.cached(0, 1));
+    (void)pictures.picture(0, 1);
+    EXPECT_EQ(pictures.decodeCount(), 2u);
+    EXPECT_EQ(pictures.paletteConversions(), 2u);
+}
+
+TEST(IgLoader, ReadsTheSegmentsOfAPidFromATransportStream) {
+    TempDir dir;
+    const Bytes ics = segmentBytes(0x18, compositionPayload({simplePage(0), simplePage(1)}));
+    TsBuilder ts;
+    ts.pes(0x1400, 0xBD, ics, 0, 0);
+    ts.pes(0x1200, 0xBD, paletteSegment(0, {{1, 81, 240, 90, 255}}), 0);  // another PID
+    ts.pes(0x1400, 0xBD, paletteSegment(0, kEntries), 0);
+    for (const auto& s : objectSegments(0, 300, 100, stripes(300, 100), {15000})) ts.pes(0x1400, 0xBD, s, 0, 0);
+    ts.pes(0x1400, 0xBD, endSegment(), 0);
+    writeFile(dir / "00001.m2ts", ts.bytes);
+    auto loaded = loadIgStream(dir / "00001.m2ts", 0x1400, {});
+    ASSERT_TRUE(loaded.ok());
+    const IgMenu& m = loaded->menu;
+    EXPECT_TRUE(m.problems.empty());
+    EXPECT_EQ(m.composition.pages.size(), 2u);
+    ASSERT_EQ(m.paletteCount(), 1u);
+    EXPECT_EQ(m.objects.at(0).fragments.size(), 2u);
+    MenuPictures pictures(m);
+    EXPECT_EQ(pictures.picture(0, 0).at(1, 0), packRgba(254, 0, 0, 128));
+
+    // Cancelled at the end of the display set: nothing parsed into pages.
+    TsPassCallbacks cancel;
+    cancel.cancelRequested = [] { return true; };
+    auto stopped = loadIgStream(dir / "00001.m2ts", 0x1400, cancel);
+    ASSERT_TRUE(stopped.ok());
+    EXPECT_TRUE(stopped->cancelled);
+    EXPECT_TRUE(stopped->menu.composition.pages.empty());
+
+    EXPECT_FALSE(loadIgStream(dir / "missing.m2ts", 0x1400, {}).ok());
+}
+
+TEST(CompositionParser, RealCompositionsOfSixDiscs) {
+    NAVELO_REQUIRE_CORPUS();
+    struct Case {
+        const char* disc;
+        std::size_t pages, bogs, buttons, commands;
+    };
+    const Case cases[] = {
+        {"disc10", 5, 82, 91, 218}, {"disc13", 5, 97, 106, 257}, {"disc17", 2, 31, 37, 188},
+        {"disc24", 5, 133, 141, 444}, {"disc26", 8, 139, 147, 240}, {"disc29", 4, 31, 37, 199},
+    };
+    for (const auto& c : cases) {
+        const Bytes payload = readFile(corpusDir() / "files/bdpl" / c.disc / "ics_menu.bin");
+        std::vector<std::string> problems;
+        auto ics = parseInteractiveComposition(payload, problems);
+        ASSERT_TRUE(ics.ok()) << c.disc;
+        EXPECT_TRUE(problems.empty()) << c.disc;
+        std::size_t bogs = 0, buttons = 0, commands = 0;
+        for (const auto& p : ics->pages) {
+            bogs += p.BOGs.size();
+            for (const auto& g : p.BOGs) {
+                buttons += g.buttons.size();
+                for (const auto& b : g.buttons) commands += b.navigation_commands.size();
+            }
+        }
+        EXPECT_EQ(ics->pages.size(), c.pages) << c.disc;
+        EXPECT_EQ(bogs, c.bogs) << c.disc;
+        EXPECT_EQ(buttons, c.buttons) << c.disc;
+        EXPECT_EQ(commands, c.commands) << c.disc;
+        EXPECT_EQ(ics->interactive_composition_length + 12, payload.size()) << c.disc;
+        // Cut anywhere, the composition keeps its whole pages and reads nothing outside.
+        for (std::size_t cut : {payload.size() / 3, payload.size() - 1}) {
+            std::vector<std::string> cutProblems;
+            auto partial = parseInteractiveComposition(std::span(payload).first(cut), cutProblems);
+            ASSERT_TRUE(partial.ok());
+            EXPECT_LT(partial->pages.size(), c.pages);
+            EXPECT_EQ(cutProblems.size(), 1u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace navelo

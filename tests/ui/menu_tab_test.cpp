@@ -1,0 +1,241 @@
+// The Menu tab driven as a user would: load the sample clip's menu from the
+// CLIPINF tab, browse its grids and objects, draw its pages, edit a button
+// command in place, follow SetButtonPage; refused and cancelled loads; the
+// real menus of the corpus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <filesystem>
+
+#include "menu/page_composer.h"
+#include "ui/clipinf_tab.h"
+#include "ui/log_view.h"
+#include "ui/main_window.h"
+#include "ui/menu_display_options.h"
+#include "ui/menu_tab.h"
+#include "ui/options_tab.h"
+#include "ui/status_panels.h"
+#include "support/test_paths.h"
+
+using namespace navelo;
+using namespace navelo::test;
+using navelo::ui::MainWindow;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSample = fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV";
+
+struct SampleWindow {
+    TempDir dir;
+    fs::path bdmv = kSample;
+    std::unique_ptr<MainWindow> w;
+
+    void copy() {
+        fs::copy(kSample, dir / "BDMV", fs::copy_options::recursive);
+        bdmv = dir / "BDMV";
+    }
+    void open() {
+        w = std::make_unique<MainWindow>(QStringList{QString::fromStdString(bdmv.string() + "/")},
+                                         std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()),
+                                                                     QSettings::IniFormat));
+        w->startUp();
+    }
+    template <typename T>
+    T* find(const char* name) const {
+        T* widget = w->findChild<T*>(name);
+        EXPECT_TRUE(widget) << name;
+        return widget;
+    }
+    QStringList logLines() const {
+        QStringList out;
+        for (int i = 0; i < w->logView()->lineCount(); ++i) out << w->logView()->document()->findBlockByNumber(i).text();
+        return out;
+    }
+    void clickProgramRow(int row, bool twice = false) {
+        auto* grid = find<QTableView>("sgCI");
+        const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        if (twice) QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
+    bool waitForOperation() {
+        return QTest::qWaitFor([this] { return !w->longOperationRunning(); }, 60000);
+    }
+    ui::MenuTab* menu() const { return w->menuTab(); }
+    QString cell(QTableWidget* g, int row, int column) const {
+        auto* item = g->item(row, column);
+        return item ? item->text() : QString();
+    }
+};
+
+TEST(MenuTab, LoadsTheSampleMenuFromTheClipinfTab) {
+    SampleWindow s;
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    auto* load = s.find<QPushButton>("bLoadToMenu");
+    EXPECT_EQ(load->toolTip(), "Load to Menu");
+    s.clickProgramRow(0);
+    EXPECT_FALSE(load->isEnabled());
+    s.clickProgramRow(3);
+    ASSERT_TRUE(load->isEnabled());
+    QTest::mouseClick(load, Qt::LeftButton);
+    ASSERT_TRUE(s.waitForOperation());
+    EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Menu));
+    ASSERT_TRUE(s.menu()->hasMenu());
+    const QStringList lines = s.logLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith("00006.m2ts loaded. (00:00:0"); }))
+        << lines.join("\n").toStdString();
+    EXPECT_EQ(s.find<QLabel>("lInfo")->text(), "1920x1080 @ 23.976, 2 pages");
+    auto* pages = s.find<QComboBox>("cbPage");
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(s.find<QComboBox>("cbObject")->count(), 11);
+    EXPECT_EQ(s.find<QComboBox>("cbObject")->toolTip(), "11 objects");
+    EXPECT_EQ(s.find<QComboBox>("cbPalette")->toolTip(), "2 palettes");
+
+    // The BOG grid, transposed, and the buttons of its first BOG with their commands.
+    QTableWidget* bog = s.menu()->bogGrid();
+    EXPECT_EQ(s.cell(bog, 0, 0), " id");
+    EXPECT_EQ(s.cell(bog, 1, 2), "0001");
+    EXPECT_EQ(s.cell(bog, 2, 0), " number of buttons");
+    QTableWidget* buttons = s.menu()->buttonGrid();
+    ASSERT_EQ(buttons->rowCount(), 1);
+    EXPECT_EQ(s.cell(buttons, 0, 3), "840");
+    QTableWidget* commands = s.menu()->commandGrid();
+    ASSERT_EQ(commands->rowCount(), 2);
+    EXPECT_EQ(s.cell(commands, 1, 4), "Jump Title 1");
+    // The object view shows the normal picture of the button, 240 × 80.
+    EXPECT_EQ(s.menu()->objectViewImage().size(), QSize(240, 80));
+    EXPECT_EQ(s.find<QLabel>("lObjectInfo")->text().toStdString(), "Size: 240x80,  Object: 0000,  Palette: 00,  RLE pixel data: 974 (19200)");
+}
+
+TEST(MenuTab, ObjectViewDrawingEditingAndJumps) {
+    SampleWindow s;
+    s.open();
+    s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    ui::MenuTab* m = s.menu();
+    ASSERT_TRUE(m->hasMenu());
+
+    // Each object in each palette, and the palette alone.
+    auto* objects = s.find<QComboBox>("cbObject");
+    auto* palettes = s.find<QComboBox>("cbPalette");
+    objects->setCurrentIndex(6);
+    palettes->setCurrentIndex(1);
+    EXPECT_EQ(m->objectViewImage().size(), QSize(600, 150));
+    s.find<QCheckBox>("cbPaletteOnly")->setChecked(true);
+    EXPECT_EQ(m->objectViewImage().size(), QSize(350, 180));
+    EXPECT_EQ(s.find<QLabel>("lObjectInfo")->text().toStdString(), "Palette: 01 (1)");
+    s.find<QCheckBox>("cbPaletteOnly")->setChecked(false);
+
+    // Start draws the page: "Play" selected (yellow), "Chapters" normal, on navy.
+    QTest::mouseClick(s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    const RgbaPicture& canvas = m->pageCanvas();
+    ASSERT_EQ(canvas.width, 1920);
+    EXPECT_EQ(canvas.at(5, 5), packRgba(0, 0, 128, 255));
+    const auto play = unpackRgba(canvas.at(850, 520));
+    EXPECT_GT(play[0], 200);
+    EXPECT_GT(play[1], 200);
+    EXPECT_LT(play[2], 100);
+    // The second page draws too.
+    m->selectPage(1);
+    QTest::mouseClick(s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    EXPECT_EQ(m->pageCanvas().width, 1920);
+    EXPECT_NE(m->pageCanvas().at(850, 520), packRgba(0, 0, 128, 255));
+
+    // SetButtonPage from the "Chapters" button of page 0: page 1, and button 0 in its BOG.
+    m->selectPage(0);
+    m->bogGrid()->setCurrentCell(0, 2);
+    m->sgBOGClick();
+    QTableWidget* commands = m->commandGrid();
+    ASSERT_EQ(s.cell(commands, 0, 4), "SetButtonPage 0, 1");
+    emit commands->cellDoubleClicked(0, 4);
+    EXPECT_EQ(m->currentPage(), 1);
+    EXPECT_EQ(m->bogGrid()->currentColumn(), 1);
+    EXPECT_EQ(s.cell(m->buttonGrid(), m->buttonGrid()->currentRow(), 0).toStdString(), "0000");
+
+    // A command word typed in place changes the command and its line at once.
+    m->setCommandEditMode(true);
+    ASSERT_EQ(s.cell(commands, 0, 1), "51C00003");
+    commands->item(0, 1)->setText("21810000");
+    EXPECT_EQ(s.cell(commands, 0, 4).toStdString(), "Jump Title 2147483649");
+    EXPECT_EQ(m->menu()->composition.pages[1].BOGs[0].buttons[0].navigation_commands[0].opword, 0x21810000u);
+    EXPECT_EQ(m->menu()->pageButtons[1][0].navigation_commands[0].opword, 0x21810000u);
+    // An incomplete entry changes nothing.
+    commands->item(0, 2)->setText("12 4");
+    EXPECT_EQ(m->menu()->composition.pages[1].BOGs[0].buttons[0].navigation_commands[0].destination, 0x80000001u);
+}
+
+TEST(MenuTab, NotAnIgsAndCancelledReading) {
+    SampleWindow s;
+    s.copy();
+    // A stream long enough that the reading is still running when Cancel is pressed.
+    const auto one = readFile(s.bdmv / "STREAM" / "00006.m2ts");
+    {
+        std::vector<std::uint8_t> big;
+        for (int i = 0; i < 200; ++i) big.insert(big.end(), one.begin(), one.end());
+        writeFile(s.bdmv / "STREAM" / "00006.m2ts", big);
+    }
+    s.open();
+    const QString path = QString::fromStdString((s.bdmv / "STREAM/00006.m2ts").string());
+    s.w->runMenuLoad(path, "00006.m2ts", 0x1200);
+    EXPECT_FALSE(s.w->longOperationRunning());
+    EXPECT_TRUE(s.w->statusPanels()->errorLook());
+    EXPECT_FALSE(s.menu()->hasMenu());
+
+    s.w->runMenuLoad(path, "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.w->longOperationRunning());
+    QTest::mouseClick(s.w->cancelButton(), Qt::LeftButton);  // no question: a reading is not confirmed
+    ASSERT_TRUE(s.waitForOperation());
+    EXPECT_TRUE(s.logLines().contains("Reading cancelled.")) << s.logLines().join("\n").toStdString();
+    EXPECT_FALSE(s.menu()->hasMenu());
+    EXPECT_EQ(s.find<QComboBox>("cbPage")->count(), 0);
+    EXPECT_NE(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Menu));
+}
+
+TEST(MenuTab, RealMenusShowEveryPageAndObject) {
+    NAVELO_REQUIRE_CORPUS();
+    SampleWindow s;
+    s.open();
+    for (const auto& e : fs::recursive_directory_iterator(corpusDir() / "ig")) {
+        if (e.path().extension() != ".m2ts") continue;
+        SCOPED_TRACE(e.path().string());
+        const int pid = e.path().filename().string().find("5121") != std::string::npos ? 0x1401 : 0x1400;
+        s.w->runMenuLoad(QString::fromStdString(e.path().string()), QString::fromStdString(e.path().filename().string()), pid);
+        ASSERT_TRUE(s.waitForOperation());
+        ui::MenuTab* m = s.menu();
+        ASSERT_TRUE(m->hasMenu());
+        for (int p = 0; p < static_cast<int>(m->menu()->composition.pages.size()); ++p) {
+            m->selectPage(p);
+            m->bStartClick();
+            EXPECT_FALSE(m->pageCanvas().empty());
+        }
+        auto* objects = s.find<QComboBox>("cbObject");
+        for (int o = 0; o < objects->count(); ++o) {
+            if (!m->menu()->objects[static_cast<std::size_t>(o)].occurred()) continue;
+            objects->setCurrentIndex(o);
+            EXPECT_EQ(m->objectViewImage().width(), m->menu()->objects[static_cast<std::size_t>(o)].object_width);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
