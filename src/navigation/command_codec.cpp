@@ -242,8 +242,9 @@ void appendPackedSource(std::string& out, std::uint32_t option, bool immediate, 
             }
             break;
         case kSetButtonPage:
+            // The register form reads the page from GPR (S AND 0xFFF), as the engine does.
             if (immediate) appendFlagged(out, g, s & 0xFFu);
-            else appendFlaggedGpr(out, g, (s >> 16) & 0xFFFu);
+            else appendFlaggedGpr(out, g, s & 0xFFFu);
             break;
         case kSetSecondaryStream:
             if (immediate) {

@@ -120,8 +120,11 @@ const RenderCase kRenderCases[] = {
      "80070009 ", "SetStream (4), 5, GPR7, (GPR9)", true, false},
     {"SetStream immediate masks", 0x51C00001, 0x81238FFF, 0x8123FFFF, Ctx::MovieObject, 34, "0034", "81238FFF ",
      "8123FFFF ", "SetStream 35, 4095, 35, 255", true, false},
-    {"SetButtonPage register form", 0x51000003, 0x80000005, 0x80070000, Ctx::MovieObject, 35, "0035", "80000005 ",
-     "80070000 ", "SetButtonPage GPR5, GPR7", true, false},
+    {"SetButtonPage register form", 0x51000003, 0x80000005, 0x80000007, Ctx::MovieObject, 35, "0035", "80000005 ",
+     "80000007 ", "SetButtonPage GPR5, GPR7", true, false},
+    // The page register is the one the run reads: the low bits, whatever the high half holds.
+    {"SetButtonPage register form, high half set", 0x51000003, 0x80000005, 0x80070002, Ctx::MovieObject, 38, "0038",
+     "80000005 ", "80070002 ", "SetButtonPage GPR5, GPR2", true, false},
     {"SetButtonPage mixed form", 0x51400003, 0x00001005, 0x81230103, Ctx::MovieObject, 36, "0036", "00001005 ",
      "81230103 ", "SetButtonPage (GPR5), 3", true, false},
     {"SetButtonPage immediate masks", 0x51800003, 0x0001FFFF, 0x80000000, Ctx::MovieObject, 37, "0037",
