@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_sink.h"
@@ -18,7 +20,10 @@
 #include "core/text.h"
 #include "menu/ig_loader.h"
 #include "menu/menu_pictures.h"
+#include "interpreter/engine.h"
+#include "interpreter/player_registers.h"
 #include "menu/menu_rows.h"
+#include "menu/menu_simulation.h"
 #include "menu/page_composer.h"
 #include "menu/png_file.h"
 
@@ -313,6 +318,148 @@ int menuRender(const std::vector<std::string>& args, std::size_t page, const std
     return 0;
 }
 
+// The keys of `menu run`: U D L R (directions), S (select), T (a user time-out tick).
+enum class RunKey { Up, Down, Left, Right, Select, TimeOut };
+
+std::optional<std::vector<RunKey>> parseKeys(const std::string& text) {
+    std::vector<RunKey> keys;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string key = text.substr(at, end - at);
+        at = end;
+        if (key.size() != 1) return std::nullopt;
+        switch (std::toupper(static_cast<unsigned char>(key[0]))) {
+            case 'U': keys.push_back(RunKey::Up); break;
+            case 'D': keys.push_back(RunKey::Down); break;
+            case 'L': keys.push_back(RunKey::Left); break;
+            case 'R': keys.push_back(RunKey::Right); break;
+            case 'S': keys.push_back(RunKey::Select); break;
+            case 'T': keys.push_back(RunKey::TimeOut); break;
+            default: return std::nullopt;
+        }
+    }
+    return keys;
+}
+
+// The loaded menu with the page checked, or the exit status.
+struct PageArgs {
+    IgMenu menu;
+    std::size_t page = 0;
+};
+
+std::variant<PageArgs, int> menuPage(const std::vector<std::string>& args, std::size_t page) {
+    std::size_t used = 0;
+    const auto s = streamArgs(args, used);
+    if (!s || used != args.size()) {
+        printError("Expected DIR CLIP PID or FILE.m2ts PID");
+        return 2;
+    }
+    auto menu = loadMenu(*s);
+    if (!menu) return 1;
+    if (page >= menu->composition.pages.size() || page >= menu->pageButtons.size()) {
+        printError("Page " + std::to_string(page) + " does not exist (" + std::to_string(menu->composition.pages.size()) + " pages)");
+        return 1;
+    }
+    return PageArgs{std::move(*menu), page};
+}
+
+int menuRun(const std::vector<std::string>& args, std::size_t page, const std::string& keyText, const std::string& output,
+            std::uint64_t maxSteps) {
+    const auto keys = parseKeys(keyText);
+    if (!keys) {
+        printError("KEYS are U, D, L, R, S and T separated by spaces");
+        return 2;
+    }
+    auto loaded = menuPage(args, page);
+    if (const int* status = std::get_if<int>(&loaded)) return *status;
+    IgMenu& menu = std::get<PageArgs>(loaded).menu;
+
+    CliSink sink(stdout, false, stderr);
+    Log log(sink);
+    MenuPictures pictures(menu, &log);
+    PlayerRegisters registers;
+    ResetRegs(registers, RegisterResetSettings{});
+    Engine engine(registers);
+    std::uint64_t steps = 0;
+    engine.setCallbacks({
+        .message = [&log](const std::string& text) { log.log(text); },
+        .processEvents = {},
+        .cancelRequested = [&steps, maxSteps] { return steps++ >= maxSteps; },
+        .lineChanged = {},
+    });
+    PageDrawOptions drawOptions;
+    // Without a picture to write, the canvas is kept small: the registers are what is asked for.
+    RgbaPicture background = output.empty() ? RgbaPicture(1, 1, drawOptions.colours.background)
+                                            : makeBackground(drawOptions.colours.background);
+    MenuSimulation sim(menu, pictures, registers, engine, std::move(background));
+    registers.PSR[11] = static_cast<std::uint32_t>(page);
+    sim.selectPage(page);
+    sim.start();
+    for (RunKey key : *keys) {
+        if (sim.runCancelled()) break;
+        switch (key) {
+            case RunKey::Up: sim.press(MenuKey::Up); break;
+            case RunKey::Down: sim.press(MenuKey::Down); break;
+            case RunKey::Left: sim.press(MenuKey::Left); break;
+            case RunKey::Right: sim.press(MenuKey::Right); break;
+            case RunKey::Select: sim.press(MenuKey::Select); break;
+            case RunKey::TimeOut: sim.userTimeOutTick(); break;
+        }
+    }
+    if (sim.runCancelled()) {
+        std::fputs("Step limit reached\n", stdout);
+        return 1;
+    }
+    log.log("page=" + std::to_string(sim.currentPage()));
+    log.log("PSR10=" + hexUpper(registers.PSR[10] & 0xFFFFu, 4));
+    log.log("PSR11=" + std::to_string(registers.PSR[11]));
+    for (const auto& line : psrDumpLines(registers)) log.log(line);
+    for (const auto& line : gprDumpLines(registers)) log.log(line);
+    if (!output.empty()) {
+        if (const auto written = writePng(output, sim.canvas()); !written) {
+            printError(written.error().message);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int menuEffects(const std::vector<std::string>& args, std::size_t page, bool out, const std::string& outDir) {
+    auto loaded = menuPage(args, page);
+    if (const int* status = std::get_if<int>(&loaded)) return *status;
+    IgMenu& menu = std::get<PageArgs>(loaded).menu;
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        printError("Cannot create " + outDir + ": " + ec.message());
+        return 1;
+    }
+    CliSink sink(stdout, false, stderr);
+    Log log(sink);
+    MenuPictures pictures(menu, &log);
+    PlayerRegisters registers;
+    Engine engine(registers);
+    PageDrawOptions drawOptions;
+    MenuSimulation sim(menu, pictures, registers, engine, makeBackground(drawOptions.colours.background));
+    sim.selectPage(page);
+    const TPage& p = menu.composition.pages[page];
+    int status = 0;
+    sim.playEffects(out ? p.out_effects : p.in_effects, [&](const EffectFrame& f) {
+        const fs::path file = fs::path(outDir) / fmt::format("frame_{:04}.png", f.effect);
+        if (const auto written = writePng(file.string(), sim.canvas()); !written) {
+            printError(written.error().message);
+            status = 1;
+        }
+        log.log(effectDurationText(f.startMs * 90u));
+    });
+    return status;
+}
+
 }  // namespace
 
 int runShowIg(const std::vector<std::string>& args, const CommonOptions& options) { return showIg(args, options); }
@@ -322,6 +469,10 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app) {
         std::vector<std::string> objectArgs, renderArgs;
         std::string output, background;
         std::size_t page = 0;
+        std::vector<std::string> runArgs, effectArgs;
+        std::string keys;
+        std::uint64_t maxSteps = 1'000'000;
+        bool in = false, out = false;
     };
     auto args = std::make_shared<Arguments>();
     auto* menu = app.add_subcommand("menu", "Pictures of a clip's Interactive Graphics menu");
@@ -335,7 +486,27 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app) {
     render->add_option("--page", args->page, "Page index, from 0")->required();
     render->add_option("-o,--output", args->output, "The PNG file to write")->required();
     render->add_option("--background", args->background, "A PNG picture to draw the page on");
-    return [args, object, render]() -> std::optional<int> {
+    auto* run = menu->add_subcommand("run", "Play a page with keys like a remote control, then dump the registers");
+    run->add_option("ARGS", args->runArgs, "DIR CLIP PID, or FILE.m2ts PID")->required();
+    run->add_option("--page", args->page, "Page index, from 0")->required();
+    run->add_option("--keys", args->keys, "U D L R (directions), S (select), T (time-out), separated by spaces");
+    run->add_option("-o,--output", args->output, "A PNG file for the final page canvas");
+    run->add_option("--max-steps", args->maxSteps, "Stop after this many commands")->capture_default_str();
+    auto* effects = menu->add_subcommand("effects", "Write every frame of a page's in- or out-effects as PNGs");
+    effects->add_option("ARGS", args->effectArgs, "DIR CLIP PID, or FILE.m2ts PID")->required();
+    effects->add_option("--page", args->page, "Page index, from 0")->required();
+    auto* inFlag = effects->add_flag("--in", args->in, "The in-effects");
+    effects->add_flag("--out", args->out, "The out-effects")->excludes(inFlag);
+    effects->add_option("-o,--output", args->output, "The folder for frame_0000.png, ...")->required();
+    return [args, object, render, run, effects]() -> std::optional<int> {
+        if (run->parsed()) return menuRun(args->runArgs, args->page, args->keys, args->output, args->maxSteps);
+        if (effects->parsed()) {
+            if (args->in == args->out) {
+                printError("Choose --in or --out");
+                return 2;
+            }
+            return menuEffects(args->effectArgs, args->page, args->out, args->output);
+        }
         if (object->parsed()) return menuObject(args->objectArgs, args->output);
         if (render->parsed()) return menuRender(args->renderArgs, args->page, args->output, args->background);
         return std::nullopt;
