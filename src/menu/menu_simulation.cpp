@@ -101,6 +101,7 @@ void MenuSimulation::showPage(std::size_t p) {
     const ButtonStates kept = states_;
     selectPage(p);
     if (keepStates) states_ = kept;
+    if (callbacks_.pageShown) callbacks_.pageShown(p);
     drawPage();
 }
 

@@ -56,6 +56,8 @@ struct MenuSimulationCallbacks {
     // The canvas changed and should be shown at once (effects, whole activated
     // sequences); `waitMs` is how long that state is meant to stay.
     std::function<void(std::uint32_t waitMs)> showCanvas = {};
+    // SetButtonPage switched the shown page: the page list follows.
+    std::function<void(std::size_t)> pageShown = {};
 };
 
 class MenuSimulation final : public MenuHooks {

@@ -245,6 +245,14 @@ QWidget* MainWindow::buildMenuTab() {
     connect(optionsTab_, &OptionsTab::coloursChanged, menuTab_, &MenuTab::backgroundChanged);
     connect(optionsTab_, &OptionsTab::backgroundPictureChanged, menuTab_, &MenuTab::backgroundChanged);
     connect(menuOptions_->cbBackground(), &QCheckBox::toggled, menuTab_, &MenuTab::backgroundChanged);
+    menuTab_->setSimulationSources({
+        .registers = &regs_,
+        .engine = &engine_,
+        .playSound = [this](std::size_t entry) {
+            if (disc_.soundRead && wavePlayer_) plWav(*wavePlayer_, disc_.sound, entry);
+        },
+        .soundCount = [this]() -> std::size_t { return disc_.soundRead ? disc_.sound.index.entries.size() : 0; },
+    });
     return menuTab_;
 }
 

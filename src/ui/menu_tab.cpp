@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/log.h"
@@ -83,6 +84,7 @@ MenuTab::MenuTab(Log& log, QWidget* parent) : QWidget(parent), log_(log), object
     pcMenu_->addTab(buildPageView(), "Page view");
     pcMenu_->addTab(buildEffectsPage(), "Effects");
     v->addWidget(pcMenu_, 1);
+    v->addWidget(buildNavigatePanel());
     clearMenu();
 }
 
@@ -324,6 +326,9 @@ void MenuTab::setViewsEnabled(bool on) {
 void MenuTab::clearMenu() {
     const bool was = filling_;
     filling_ = true;
+    // The simulation refers to the menu and its pictures: it goes first.
+    sim_.reset();
+    if (pNavigate_) pNavigate_->setEnabled(false);
     menu_.reset();
     pictures_.reset();
     states_.clear();
@@ -348,6 +353,7 @@ void MenuTab::setMenu(IgMenu menu) {
     clearMenu();
     menu_ = std::make_unique<IgMenu>(std::move(menu));
     pictures_ = std::make_unique<MenuPictures>(*menu_, &log_);
+    makeSimulation();
     filling_ = true;
     for (const auto& item : objectListItems(*menu_)) cbObject_->addItem(q(item));
     for (const auto& item : paletteListItems(*menu_)) cbPalette_->addItem(q(item));
@@ -423,8 +429,17 @@ void MenuTab::storeHeaderField(QLineEdit* f) {
 void MenuTab::cbPageChange() {
     TPage* p = page();
     if (!p) return;
-    fillHeader(*p);
     states_ = setButtonStates(*menu_, static_cast<std::size_t>(currentPage()));
+    if (sim_) sim_->selectPage(static_cast<std::size_t>(currentPage()));
+    refreshPageViews();
+}
+
+void MenuTab::refreshPageViews() {
+    TPage* p = page();
+    if (!p) return;
+    if (pNavigate_) pNavigate_->setEnabled(sim_ != nullptr);
+    if (sim_ && tDrawRep_) tDrawRep_->setInterval(static_cast<int>(sim_->animationIntervalMs()));
+    fillHeader(*p);
     fillGrid(sgBOG_, navelo::bogGrid(*p), true);
     sgBOG_->setCurrentCell(0, 1);
     sgBOGClick();
@@ -611,9 +626,7 @@ void MenuTab::backgroundChanged() {
     if (menu_ && !canvas_.empty()) bStartClick();
 }
 
-void MenuTab::bStartClick() {
-    TPage* p = page();
-    if (!p) return;
+void MenuTab::ensureBackground() {
     const MenuColours colours = colours_ ? colours_() : MenuColours{};
     if (!background_) {
         const QString file = backgroundPicture_ ? backgroundPicture_() : QString();
@@ -631,6 +644,25 @@ void MenuTab::bStartClick() {
         }
         background_ = makeBackground(colours.background, picture ? &*picture : nullptr);
     }
+}
+
+void MenuTab::bStartClick() {
+    TPage* p = page();
+    if (!p) return;
+    ensureBackground();
+    if (sim_) {
+        simulationOptions();
+        sim_->setBackground(*background_);
+        sim_->start();
+        tUserTO_->setInterval(static_cast<int>(sim_->userTimeOutIntervalMs()));
+        if (sim_->userTimeOutIntervalMs() > 0) tUserTO_->start();
+        tDrawRep_->setInterval(static_cast<int>(sim_->animationIntervalMs()));
+        if (sim_->animationRunning()) tDrawRep_->start();
+        else tDrawRep_->stop();
+        paintSimulation();
+        return;
+    }
+    const MenuColours colours = colours_ ? colours_() : MenuColours{};
     PageDrawOptions draw;
     draw.colours = colours;
     draw.showButtonId = options_->cbButtonId()->isChecked();
@@ -639,13 +671,17 @@ void MenuTab::bStartClick() {
     const auto pageIndex = static_cast<std::size_t>(currentPage());
     const ComposedPage composed = composePage(*menu_, *pictures_, pageIndex, startSelection(*menu_, pageIndex), *background_, draw);
     canvas_ = composed.canvas;
-    QImage image = toImage(canvas_);
-    if (!composed.labels.empty()) {
+    paintCanvas(canvas_, composed.labels);
+}
+
+void MenuTab::paintCanvas(const RgbaPicture& canvas, const std::vector<PageLabel>& labels) {
+    QImage image = toImage(canvas);
+    if (!labels.empty()) {
         QPainter painter(&image);
         QFont font = painter.font();
         font.setPixelSize(11);
         painter.setFont(font);
-        for (const auto& l : composed.labels) {
+        for (const auto& l : labels) {
             const auto c = unpackRgba(l.background);
             const QString text = q(l.text);
             const QRect box(l.x, l.y, painter.fontMetrics().horizontalAdvance(text) + 2, painter.fontMetrics().height());

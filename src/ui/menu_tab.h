@@ -11,6 +11,7 @@
 
 #include "menu/ig_model.h"
 #include "menu/menu_pictures.h"
+#include "menu/menu_simulation.h"
 #include "menu/page_composer.h"
 
 class QCheckBox;
@@ -24,9 +25,12 @@ class QRadioButton;
 class QScrollArea;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
 
 namespace navelo {
+class Engine;
 class Log;
+struct PlayerRegisters;
 }
 
 namespace navelo::ui {
@@ -35,6 +39,15 @@ class MenuDisplayOptions;
 
 // A picture of the menu library as a QImage (its own copy of the pixels).
 QImage toImage(const RgbaPicture& picture);
+
+// What the remote-control simulation needs from the window: the registers and
+// engine of the run, and the button sounds of sound.bdmv.
+struct MenuSimulationSources {
+    PlayerRegisters* registers = nullptr;
+    Engine* engine = nullptr;
+    std::function<void(std::size_t)> playSound = {};  // plWav of an entry
+    std::function<std::size_t()> soundCount = {};     // entries of sound.bdmv (0 without one)
+};
 
 class MenuTab : public QWidget {
     Q_OBJECT
@@ -77,12 +90,36 @@ public:
     QTableWidget* buttonGrid() const { return sgButton_; }
     QTableWidget* commandGrid() const { return sgMCommands_; }
     QTabWidget* subTabs() const { return pcMenu_; }
-    const ButtonStates& buttonStates() const { return states_; }
+    const ButtonStates& buttonStates() const;
+
+    // The simulation runs once the sources are given and a menu is loaded.
+    void setSimulationSources(MenuSimulationSources sources);
+    MenuSimulation* simulation() const { return sim_.get(); }
+    // The navigation keys of pNavigate, the timers and the mouse on the page view.
+    void navigate(MenuKey key);
+    void tUserTOTimer();
+    void tDrawRepTimer();
+    void pageMouse(int x, int y, bool press);
+    QTimer* userTimeOutTimer() const { return tUserTO_; }
+    QTimer* animationTimer() const { return tDrawRep_; }
 
     void sgBOGClick();
     void sgButtonClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget* buildNavigatePanel();
+    void makeSimulation();
+    void simulationOptions();
+    void ensureBackground();
+    void paintCanvas(const RgbaPicture& canvas, const std::vector<PageLabel>& labels);
+    void paintSimulation();
+    void pageShownBySimulation(std::size_t page);
+    void refreshPageViews();
     void buildHeader(QWidget* page);
     QWidget* buildBogPage();
     QWidget* buildPageView();
@@ -147,6 +184,12 @@ private:
     QTableWidget* sgEffEffects_;
     QTableWidget* sgEffCompObjects_;
     std::unique_ptr<QImage> objectImage_;
+
+    MenuSimulationSources sources_;
+    std::unique_ptr<MenuSimulation> sim_;
+    QWidget* pNavigate_ = nullptr;
+    QTimer* tUserTO_ = nullptr;
+    QTimer* tDrawRep_ = nullptr;
 };
 
 }  // namespace navelo::ui

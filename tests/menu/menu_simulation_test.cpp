@@ -93,7 +93,7 @@ struct Rig {
         ResetRegs(regs, RegisterResetSettings{});
         regs.PSR[11] = static_cast<std::uint32_t>(page);
         sim.setSoundCount(4);
-        sim.setCallbacks({.playSound = [this](std::size_t s) { sounds.push_back(s); }, .status = {}, .showCanvas = {}});
+        sim.setCallbacks({.playSound = [this](std::size_t s) { sounds.push_back(s); }, .status = {}, .showCanvas = {}, .pageShown = {}});
         sim.selectPage(page);
     }
     std::uint32_t psr10() const { return regs.PSR[10]; }

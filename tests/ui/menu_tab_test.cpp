@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <filesystem>
@@ -221,6 +222,8 @@ TEST(MenuTab, RealMenusShowEveryPageAndObject) {
             m->selectPage(p);
             m->bStartClick();
             EXPECT_FALSE(m->pageCanvas().empty());
+            for (auto key : {MenuKey::Down, MenuKey::Right, MenuKey::Up, MenuKey::Left, MenuKey::Select}) m->navigate(key);
+            m->tUserTOTimer();
         }
         auto* objects = s.find<QComboBox>("cbObject");
         for (int o = 0; o < objects->count(); ++o) {
@@ -229,6 +232,46 @@ TEST(MenuTab, RealMenusShowEveryPageAndObject) {
             EXPECT_EQ(m->objectViewImage().width(), m->menu()->objects[static_cast<std::size_t>(o)].object_width);
         }
     }
+}
+
+
+TEST(MenuTab, RemoteControlKeysMouseAndTimers) {
+    SampleWindow s;
+    s.open();
+    s.w->show();
+    s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    s.w->showTab(ui::Tab::Menu);
+    ui::MenuTab* m = s.menu();
+    ASSERT_TRUE(m->simulation());
+    auto& regs = s.w->registers();
+
+    QTest::mouseClick(s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    EXPECT_EQ(regs.PSR[10], 0u);
+    EXPECT_TRUE(m->userTimeOutTimer()->isActive());
+    EXPECT_EQ(m->userTimeOutTimer()->interval(), 1000) << "default activated 0xFFFF keeps the interval";
+    // Down to "Chapters", whose SetButtonPage 0, 1 shows page 1 with button 0 selected.
+    QTest::mouseClick(s.find<QPushButton>("bNavDown"), Qt::LeftButton);
+    EXPECT_EQ(regs.PSR[10], 1u);
+    QTest::mouseClick(s.find<QPushButton>("bNavSel"), Qt::LeftButton);
+    EXPECT_EQ(regs.PSR[11], 1u);
+    EXPECT_EQ(regs.PSR[43], 1u);
+    EXPECT_EQ(s.find<QComboBox>("cbPage")->currentIndex(), 1) << "the page list follows SetButtonPage";
+    EXPECT_EQ(regs.PSR[10], 0u);
+
+    // The mouse: into the upper neighbour (button 1 at 840, 500) selects it, a press inside activates it.
+    s.find<QTabWidget>("pcMenu")->setCurrentIndex(1);
+    m->pageMouse(900, 530, false);
+    EXPECT_EQ(regs.PSR[10], 1u);
+    m->pageMouse(900, 530, true);
+    EXPECT_EQ(regs.PSR[4], 2u) << "Jump Title 2 ran";
+    const auto selected = unpackRgba(m->pageCanvas().at(900, 530));
+    EXPECT_GT(selected[0], 200) << "the button is drawn selected again";
+
+    // Timer ticks on a page without a default activated button change nothing.
+    m->tUserTOTimer();
+    m->tDrawRepTimer();
+    EXPECT_EQ(regs.PSR[10], 1u);
 }
 
 }  // namespace

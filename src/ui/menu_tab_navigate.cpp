@@ -1,0 +1,185 @@
+// The Menu tab as a remote control: the navigate panel, the two timers and
+// the mouse on the page view forward to the menu simulation, which does all
+// the work; this file only paints what it drew.
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+
+#include "core/log.h"
+#include "interpreter/engine.h"
+#include "interpreter/player_registers.h"
+#include "ui/menu_display_options.h"
+#include "ui/menu_tab.h"
+
+#include <QCheckBox>
+
+namespace navelo::ui {
+
+QWidget* MenuTab::buildNavigatePanel() {
+    pNavigate_ = new QWidget;
+    pNavigate_->setObjectName("pNavigate");
+    auto* h = new QHBoxLayout(pNavigate_);
+    h->setContentsMargins(0, 0, 0, 0);
+    struct Key {
+        const char* name;
+        const char* caption;
+        MenuKey key;
+    };
+    static constexpr Key keys[] = {{"bNavUp", "&U", MenuKey::Up},       {"bNavDown", "&D", MenuKey::Down},
+                                   {"bNavLeft", "&L", MenuKey::Left},   {"bNavRight", "&R", MenuKey::Right},
+                                   {"bNavSel", "S&el", MenuKey::Select}};
+    for (const Key& k : keys) {
+        auto* b = new QPushButton(k.caption);
+        b->setObjectName(k.name);
+        b->setMaximumWidth(48);
+        const MenuKey key = k.key;
+        connect(b, &QPushButton::clicked, this, [this, key] { navigate(key); });
+        h->addWidget(b);
+    }
+    h->addStretch(1);
+    pNavigate_->setEnabled(false);
+
+    // Both timers stop until Start, each with 1000 ms until an interval is set.
+    tUserTO_ = new QTimer(this);
+    tUserTO_->setObjectName("tUserTOTimer");
+    tUserTO_->setInterval(1000);
+    connect(tUserTO_, &QTimer::timeout, this, &MenuTab::tUserTOTimer);
+    tDrawRep_ = new QTimer(this);
+    tDrawRep_->setObjectName("tDrawRepTimer");
+    tDrawRep_->setInterval(1000);
+    connect(tDrawRep_, &QTimer::timeout, this, &MenuTab::tDrawRepTimer);
+
+    pageView_->installEventFilter(this);
+    pageView_->setMouseTracking(true);
+    return pNavigate_;
+}
+
+void MenuTab::setSimulationSources(MenuSimulationSources sources) {
+    sources_ = std::move(sources);
+    if (menu_ && !sim_) makeSimulation();
+}
+
+void MenuTab::makeSimulation() {
+    sim_.reset();
+    if (!menu_ || !pictures_ || !sources_.registers || !sources_.engine) return;
+    ensureBackground();
+    sim_ = std::make_unique<MenuSimulation>(*menu_, *pictures_, *sources_.registers, *sources_.engine, *background_);
+    sim_->setMenuShown(isVisible());
+    MenuSimulationCallbacks callbacks;
+    callbacks.playSound = [this](std::size_t entry) {
+        if (sources_.playSound) sources_.playSound(entry);
+    };
+    callbacks.status = [this](const std::string& text) { log_.slog(text, 1); };
+    callbacks.showCanvas = [this](std::uint32_t waitMs) {
+        paintSimulation();
+        // The wait keeps the window alive; keys pressed meanwhile are queued by the simulation.
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(static_cast<int>(waitMs));
+        while (timer.isActive()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+    };
+    callbacks.pageShown = [this](std::size_t page) { pageShownBySimulation(page); };
+    sim_->setCallbacks(std::move(callbacks));
+}
+
+void MenuTab::simulationOptions() {
+    if (!sim_) return;
+    MenuSimulationOptions o;
+    o.buttonAnimation = options_->cbAnimate()->isChecked();
+    o.playButtonSound = options_->cbPlaySound()->isChecked();
+    o.showInEffects = options_->cbInEffect()->isChecked();
+    o.showOutEffects = options_->cbOutEffect()->isChecked();
+    o.showWindowFrame = options_->cbWindowFrame()->isChecked();
+    o.draw.colours = colours_ ? colours_() : MenuColours{};
+    o.draw.showButtonFrame = options_->cbButtonFrame()->isChecked();
+    sim_->setOptions(o);
+    sim_->setSoundCount(sources_.soundCount ? sources_.soundCount() : 0);
+}
+
+const ButtonStates& MenuTab::buttonStates() const { return sim_ ? sim_->states() : states_; }
+
+void MenuTab::pageShownBySimulation(std::size_t page) {
+    if (static_cast<int>(page) >= cbPage_->count()) return;
+    const bool was = filling_;
+    filling_ = true;
+    cbPage_->setCurrentIndex(static_cast<int>(page));
+    filling_ = was;
+    refreshPageViews();
+}
+
+void MenuTab::paintSimulation() {
+    if (!sim_) return;
+    canvas_ = sim_->canvas();
+    paintCanvas(canvas_, {});
+}
+
+void MenuTab::navigate(MenuKey key) {
+    if (!sim_ || !sim_->hasPage()) return;
+    simulationOptions();
+    sim_->press(key);
+    paintSimulation();
+}
+
+void MenuTab::tUserTOTimer() {
+    if (!sim_ || !sim_->hasPage()) return;
+    simulationOptions();
+    sim_->userTimeOutTick();
+    paintSimulation();
+}
+
+void MenuTab::tDrawRepTimer() {
+    if (!sim_ || !sim_->hasPage()) return;
+    // Only while the page view is what the user looks at.
+    if (isVisible() && pcMenu_->currentIndex() == 1) {
+        sim_->animationTick();
+        paintSimulation();
+    }
+    if (!options_->cbAnimate()->isChecked()) tDrawRep_->stop();
+}
+
+void MenuTab::pageMouse(int x, int y, bool press) {
+    if (!sim_ || !sim_->hasPage()) return;
+    simulationOptions();
+    if (press) sim_->mousePress(x, y);
+    else sim_->mouseMove(x, y);
+    paintSimulation();
+}
+
+bool MenuTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pageView_ && sim_) {
+        // The page view shows the canvas 1:1 from its top-left corner: widget pixels are page pixels.
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            pageMouse(m->position().toPoint().x(), m->position().toPoint().y(), true);
+        } else if (event->type() == QEvent::MouseMove) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            pageMouse(m->position().toPoint().x(), m->position().toPoint().y(), false);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuTab::showEvent(QShowEvent* event) {
+    if (sim_) sim_->setMenuShown(true);
+    QWidget::showEvent(event);
+}
+
+void MenuTab::hideEvent(QHideEvent* event) {
+    if (sim_) sim_->setMenuShown(false);
+    // Leaving the tab stops the animation; the user time-out keeps running.
+    if (tDrawRep_) tDrawRep_->stop();
+    QWidget::hideEvent(event);
+}
+
+}  // namespace navelo::ui
