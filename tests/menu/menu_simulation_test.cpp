@@ -5,6 +5,7 @@
 
 #include "interpreter/engine.h"
 #include "interpreter/player_registers.h"
+#include "menu/menu_edits.h"
 #include "menu/menu_pictures.h"
 #include "menu/menu_simulation.h"
 
@@ -365,6 +366,60 @@ TEST(MenuSimulationEffects, FramesCarryTheirTimes) {
     EXPECT_EQ(frames[1].startMs, 500u);
     EXPECT_EQ(frames[1].durationMs, 1000u);
     EXPECT_FALSE(rig.sim.previewEffectObject(rig.menu.composition.pages[0].in_effects, 0, 0)) << "no object to preview";
+}
+
+
+TEST(MenuEdits, ButtonCellsChangeTheBogAndTheTable) {
+    struct Case {
+        const char* name;
+        int column;
+        const char* text;
+        std::optional<std::string> cell;
+    };
+    const Case cases[] = {
+        {"value", 1, "12ab", "12AB"},
+        {"value with a blank is ignored", 1, "12 A", std::nullopt},
+        {"a.act. Y", 2, "y", "Yes"},
+        {"a.act. other letter", 2, "N", "No"},
+        {"n.repeat", 11, "Y", "Yes"},
+        {"s.sound below the sound count", 12, "0002", "0002"},
+        {"s.sound beyond the sound count keeps the old value", 12, "0009", "00FF"},
+        {"s.repeat", 15, "Y", "Yes"},
+        {"column without a mask", 3, "0100", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        IgMenu m = rowMenu();
+        EXPECT_EQ(editButtonCell(m, 0, 0, 1, c.column, c.text, 4), c.cell) << c.name;
+        EXPECT_EQ(m.pageButtons[0][1].auto_action_flag, m.composition.pages[0].BOGs[0].buttons[1].auto_action_flag) << c.name;
+        EXPECT_EQ(m.pageButtons[0][1].button_numeric_select_value,
+                  m.composition.pages[0].BOGs[0].buttons[1].button_numeric_select_value) << c.name;
+    }
+    IgMenu m = rowMenu();
+    EXPECT_FALSE(editButtonCell(m, 0, 3, 0, 1, "0001", 4)) << "BOG outside the page";
+    EXPECT_FALSE(editButtonCell(m, 2, 0, 0, 1, "0001", 4)) << "page outside the menu";
+}
+
+TEST(MenuEdits, AutoActionEditRunsTheButtonAtTheNextSelection) {
+    IgMenu m = rowMenu();
+    ASSERT_TRUE(editButtonCell(m, 0, 0, 1, 2, "Y", 0));
+    Rig rig(std::move(m));
+    rig.regs.PSR[10] = 0;
+    rig.sim.press(MenuKey::Right);
+    EXPECT_EQ(rig.regs.GPR[1], 11u);
+}
+
+TEST(MenuEdits, CropValues) {
+    Teffectseq s;
+    s.effects.resize(1);
+    s.effects[0].composition_objects.resize(1);
+    EXPECT_TRUE(setCropValue(s, 0, 0, CropField::Width, 30));
+    EXPECT_TRUE(setCropValue(s, 0, 0, CropField::Height, 0x10028));
+    EXPECT_FALSE(setCropValue(s, 0, 0, CropField::X, -5));
+    EXPECT_FALSE(setCropValue(s, 0, 1, CropField::X, 5));
+    const CompositionObject& o = s.effects[0].composition_objects[0];
+    EXPECT_EQ(o.object_cropping_width, 30);
+    EXPECT_EQ(o.object_cropping_height, 0x28);
+    EXPECT_EQ(o.object_cropping_horizontal_position, 0);
 }
 
 }  // namespace
