@@ -227,6 +227,7 @@ QWidget* MenuTab::buildBogPage() {
 
     connect(sgBOG_, &QTableWidget::cellClicked, this, [this] { sgBOGClick(); });
     connect(sgButton_, &QTableWidget::cellClicked, this, [this] { sgButtonClick(); });
+    connectButtonEditing();
     connect(sgMCommands_, &QTableWidget::cellChanged, this, &MenuTab::commandEdited);
     connect(sgMCommands_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (!commandEditMode_) commandDoubleClicked(row);
@@ -285,6 +286,7 @@ QWidget* MenuTab::buildEffectsPage() {
     sgEffEffects_ = grid("sgEffEffects", "Effects");
     sgEffCompObjects_ = grid("sgEffCompObjects", "Composition Objects");
     for (auto* g : {sgEffWindows_, sgEffEffects_, sgEffCompObjects_}) v->addWidget(g, 1);
+    v->addWidget(buildCropGroup());
     connect(rbIn_, &QRadioButton::toggled, this, [this] { rgEffectsClick(); });
     connect(sgEffEffects_, &QTableWidget::cellClicked, this, [this] { sgEffEffectsClick(); });
     return page;
@@ -564,6 +566,8 @@ void MenuTab::sgEffEffectsClick() {
     const Teffect& e = r >= 0 && r < static_cast<int>(s.effects.size()) ? s.effects[static_cast<std::size_t>(r)] : empty;
     fillGrid(sgEffCompObjects_, effectObjectsGrid(e));
     sgEffCompObjects_->setEnabled(!e.composition_objects.empty());
+    if (!e.composition_objects.empty()) sgEffCompObjects_->setCurrentCell(0, 1);
+    sgEffCompObjectsClick();
 }
 
 void MenuTab::showChosenObject() {

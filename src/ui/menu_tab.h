@@ -3,6 +3,7 @@
 // groups, buttons and their commands, the object view and the page drawing.
 // Every text and picture comes from the menu library; this class only shows.
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +106,13 @@ public:
 
     void sgBOGClick();
     void sgButtonClick();
+    // The Effects sub-tab: the crop fields of the selected composition object and its preview.
+    void sgEffCompObjectsClick();
+    void sgEffCompObjectsDblClick();
+    QLineEdit* cropField(int i) const { return neCrop_[static_cast<std::size_t>(i)]; }
+    // The button grid's edit mode (right-click menu): "value", "a.act.", "n.repeat", "s.sound", "s.repeat".
+    void setButtonEditMode(bool on);
+    void buttonCellEdited(int row, int column);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -113,6 +121,10 @@ protected:
 
 private:
     QWidget* buildNavigatePanel();
+    QWidget* buildCropGroup();
+    void connectButtonEditing();
+    void cropFieldLeft(int field);
+    Teffectseq* shownEffects();
     void makeSimulation();
     void simulationOptions();
     void ensureBackground();
@@ -190,6 +202,9 @@ private:
     QWidget* pNavigate_ = nullptr;
     QTimer* tUserTO_ = nullptr;
     QTimer* tDrawRep_ = nullptr;
+    QCheckBox* cbCrop_ = nullptr;
+    bool buttonEditMode_ = false;
+    std::array<QLineEdit*, 4> neCrop_{};
 };
 
 }  // namespace navelo::ui

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -19,6 +20,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "menu/page_composer.h"
 #include "ui/clipinf_tab.h"
@@ -272,6 +275,25 @@ TEST(MenuTab, RemoteControlKeysMouseAndTimers) {
     m->tUserTOTimer();
     m->tDrawRepTimer();
     EXPECT_EQ(regs.PSR[10], 1u);
+
+    // Editing "a.act." of the current BOG's first button in the grid's edit mode.
+    m->setButtonEditMode(true);
+    const int bog = m->bogGrid()->currentColumn() - 1;
+    ASSERT_GE(bog, 0);
+    m->buttonGrid()->item(0, 2)->setText("y");
+    EXPECT_EQ(m->buttonGrid()->item(0, 2)->text(), "Yes");
+    const auto& button = m->menu()->composition.pages[1].BOGs[static_cast<std::size_t>(bog)].buttons[0];
+    EXPECT_EQ(button.auto_action_flag, 1);
+    EXPECT_EQ(m->menu()->pageButtons[1][button.button_id].auto_action_flag, 1);
+    m->buttonGrid()->item(0, 1)->setText("12 ");
+    EXPECT_EQ(m->buttonGrid()->item(0, 1)->text().toStdString(), fmt::format("{:04X}", button.button_numeric_select_value))
+        << "an incomplete value is ignored";
+
+    // The Effects sub-tab of page 0: its in-effect object is not cropped, so the crop fields show 0 and are disabled.
+    m->selectPage(0);
+    EXPECT_FALSE(s.find<QCheckBox>("cbCrop")->isChecked());
+    EXPECT_FALSE(m->cropField(2)->isEnabled());
+    EXPECT_EQ(m->cropField(2)->text(), "0");
 }
 
 }  // namespace
