@@ -216,6 +216,8 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
 
 MainWindow::~MainWindow() {
     closing_ = true;
+    // The menu simulation is the engine's menu hooks; the engine goes before the tab.
+    menuTab_->setSimulationSources({});
     if (worker_.joinable()) worker_.join();
 }
 

@@ -64,7 +64,9 @@ QWidget* MenuTab::buildNavigatePanel() {
 
 void MenuTab::setSimulationSources(MenuSimulationSources sources) {
     sources_ = std::move(sources);
-    if (menu_ && !sim_) makeSimulation();
+    // Without registers and engine (the window closing) the simulation ends here.
+    if (!sources_.registers || !sources_.engine) sim_.reset();
+    else if (menu_ && !sim_) makeSimulation();
 }
 
 void MenuTab::makeSimulation() {
