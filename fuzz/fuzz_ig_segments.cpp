@@ -14,12 +14,13 @@
 using namespace navelo;
 
 // One input decodes at most this many pixels across all its objects and
-// palettes: a few full-screen backgrounds' worth, so that no input runs long.
-constexpr std::uint64_t kPixelBudget = 8ull * 1920 * 1080;
+// palettes: with coverage counters on every pixel loop, a full screen costs a
+// good part of a second, and the fuzzer learns nothing more from many pixels.
+constexpr std::uint64_t kPixelBudget = 512ull * 512ull;
 // A small canvas keeps drawing cheap; buttons off it are still clipped, which
 // is what the test wants to exercise.
-constexpr int kCanvasWidth = 192;
-constexpr int kCanvasHeight = 108;
+constexpr int kCanvasWidth = 64;
+constexpr int kCanvasHeight = 36;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const IgMenu menu = parseIgSegments(std::span<const std::uint8_t>(data, size));
@@ -61,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.showButtonId = true;
     options.showObjectId = true;
     options.showButtonFrame = true;
+    std::size_t selections = 32;
     for (std::size_t page = 0; page < menu.composition.pages.size(); ++page) {
         const TPage& p = menu.composition.pages[page];
         // Drawing decodes the objects the buttons name; those too come out of the budget.
@@ -86,10 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(drawn.canvas.width == kCanvasWidth && drawn.canvas.height == kCanvasHeight, "the page keeps the canvas size");
         fuzz::require(std::all_of(drawn.canvas.pixels.begin(), drawn.canvas.pixels.end(), [](Rgba v) { return (v >> 24) == 0xFF; }),
                       "a drawn page is opaque");
-        // Every button selected once: the selected state draws a different object.
-        const std::size_t buttons = std::min<std::size_t>(menu.pageButtons[page].size(), 64);
-        for (std::size_t id = 0; id < buttons; ++id) {
-            (void)composePage(menu, pictures, page, static_cast<std::uint16_t>(id), background, options);
+        // A few buttons selected in turn: the selected state draws another object.
+        // Each drawing walks the page's whole button table, so their number is capped.
+        for (const auto& bog : p.BOGs) {
+            for (const auto& b : bog.buttons) {
+                if (selections == 0) break;
+                --selections;
+                (void)composePage(menu, pictures, page, b.button_id, background, options);
+            }
         }
     }
     return 0;
