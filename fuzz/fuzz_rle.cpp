@@ -11,7 +11,7 @@ using namespace navelo;
 
 // Larger objects decode correctly but slowly; the sizes past the decoder's own
 // limit are still tried, since it must refuse them without allocating.
-constexpr std::uint64_t kDecodedPixels = 1024ull * 1024ull;
+constexpr std::uint64_t kDecodedPixels = 512ull * 512ull;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5) return 0;

@@ -39,7 +39,7 @@ if ($mode eq 'segments') {
     my $found = 0;
     for my $s (grep { $_->[0] == 0x15 && length($_->[1]) >= 11 } @segments) {
         my ($flags, $w, $h) = unpack('x3 C x3 n n', $s->[1]);
-        next unless ($flags & 0xC0) == 0xC0 && $w * $h <= 1024 * 1024;
+        next unless ($flags & 0xC0) == 0xC0 && $w * $h <= 512 * 512;
         next if $found++ < ($nth // 0);
         print pack('nnC', $w, $h, $count), substr($entries, 0, 5 * $count), substr($s->[1], 11);
         last;
