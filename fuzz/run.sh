@@ -114,7 +114,7 @@ case "$name" in
     mkdir -p "$streams"
     cli="$root/build/test/src/cli/navelo-cli"
     if [ -x "$cli" ] && [ -d "$sample" ]; then
-      "$cli" extract "$sample/.." 00006 1400 -o "$streams" >/dev/null 2>&1 || true
+      "$cli" extract "$sample" 00006 1400 -o "$streams" >/dev/null 2>&1 || true
     fi
     n=0
     while IFS= read -r -d '' f; do
