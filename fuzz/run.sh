@@ -12,7 +12,7 @@ root="$(dirname "$here")"
 corpus="${NAVELO_CORPUS_DIR:-$root/../shared/corpus}"
 sample="$root/samples/DEMO/BDMV"
 
-harnesses=(index movie_object playlist clip sound bdjo exd chapters wav ts_pass command_text)
+harnesses=(index movie_object playlist clip sound bdjo exd chapters wav ts_pass command_text ig_segments ig_composition rle)
 
 if [ $# -eq 0 ]; then
   printf '%s\n' "${harnesses[@]}"
@@ -106,6 +106,30 @@ case "$name" in
   command_text)
     # Command words as a MovieObject.bdmv holds them: the files themselves line up often enough.
     gather MovieObject.bdmv ;;
+  ig_segments | ig_composition | rle)
+    # Graphics streams: the demuxed IG menus, the PG streams (same palette and
+    # object segments) and the sample disc's menu, cut as each harness reads them.
+    streams="$build/seeds/$name-streams"
+    rm -rf "$streams"
+    mkdir -p "$streams"
+    cli="$root/build/test/src/cli/navelo-cli"
+    if [ -x "$cli" ] && [ -d "$sample" ]; then
+      "$cli" extract "$sample" 00006 1400 -o "$streams" >/dev/null 2>&1 || true
+    fi
+    n=0
+    while IFS= read -r -d '' f; do
+      n=$((n + 1))
+      base="$seeds/real-$n-$(basename "$f")"
+      case "$name" in
+        ig_segments) perl "$here/ig_seeds.pl" segments "$f" > "$base" ;;
+        ig_composition) perl "$here/ig_seeds.pl" ics "$f" > "$base" ;;
+        rle) for i in 0 1 2 3; do perl "$here/ig_seeds.pl" rle "$f" "$i" > "$base-$i"; done ;;
+      esac
+    done < <(find "$corpus/ig" "$corpus/pgs" "$streams" -type f \( -iname '*.mnu' -o -iname '*.sup' -o -iname '*.raw' -o -iname '*.ies*' \) -print0 2>/dev/null)
+    if [ "$name" = ig_composition ]; then gather ics_menu.bin; fi
+    find "$seeds" -type f -empty -delete
+    rm -rf "$streams"
+    ;;
 esac
 
 work="$build/work/$name"

@@ -4,9 +4,9 @@
 
 namespace navelo {
 
-MenuPictures::MenuPictures(const IgMenu& menu, Log* log)
+MenuPictures::MenuPictures(const IgMenu& menu, Log* log, std::uint64_t pixelBudget)
     : menu_(menu), log_(log), slots_(menu.objects.size()), palettes_(menu.palettes.size()),
-      refusedReported_(menu.objects.size(), false) {}
+      refusedReported_(menu.objects.size(), false), pixelBudget_(pixelBudget) {}
 
 const TRGBApalettes& MenuPictures::palette(std::size_t paletteId) {
     static const TRGBApalettes kTransparent = [] {
@@ -49,6 +49,15 @@ const RgbaPicture& MenuPictures::picture(std::size_t objectId, std::size_t palet
         slot = std::make_unique<RgbaPicture>();
         return *slot;
     }
+    if (pixels > pixelBudget_ - std::min(pixelsHeld_, pixelBudget_)) {
+        if (!budgetReported_ && log_) {
+            log_->log(fmt::format("Object {:04X}: not decoded, the menu's pictures already take {} MB", objectId,
+                                  pixelsHeld_ * 4 / (1024 * 1024)));
+        }
+        budgetReported_ = true;
+        slot = std::make_unique<RgbaPicture>();
+        return *slot;
+    }
     const TRGBApalettes& pal = palette(paletteId);
     RleStats stats;
     // An object in one fragment is decoded where it lies; only split objects are joined first.
@@ -62,6 +71,7 @@ const RgbaPicture& MenuPictures::picture(std::size_t objectId, std::size_t palet
         slot = std::make_unique<RgbaPicture>(rledecode(data, object.object_width, object.object_height, pal, &stats));
     }
     ++decodes_;
+    pixelsHeld_ += slot->pixels.size();
     return *slot;
 }
 

@@ -13,11 +13,16 @@
 
 namespace navelo {
 
+// All the pictures one menu keeps, together: 1 GiB of RGBA, many times what a
+// real menu's objects in all its palettes take. Past it further objects are
+// refused, so that a stream of many large objects cannot claim unbounded memory.
+inline constexpr std::uint64_t kMaxMenuPixels = 256ull * 1024ull * 1024ull;
+
 class MenuPictures {
 public:
     // The menu must outlive this cache. Messages (palette errors, refused
     // objects) go to `log` when given.
-    explicit MenuPictures(const IgMenu& menu, Log* log = nullptr);
+    explicit MenuPictures(const IgMenu& menu, Log* log = nullptr, std::uint64_t pixelBudget = kMaxMenuPixels);
 
     // The object in the palette; an empty picture for an object id that never
     // occurred, is beyond the list or cannot be decoded.
@@ -27,6 +32,8 @@ public:
 
     std::size_t decodeCount() const { return decodes_; }
     std::size_t paletteConversions() const { return conversions_; }
+    // Pixels of all the pictures decoded so far.
+    std::uint64_t pixelsHeld() const { return pixelsHeld_; }
     const IgMenu& menu() const { return menu_; }
 
 private:
@@ -38,6 +45,9 @@ private:
     RgbaPicture empty_;
     std::size_t decodes_ = 0;
     std::size_t conversions_ = 0;
+    std::uint64_t pixelBudget_;
+    std::uint64_t pixelsHeld_ = 0;
+    bool budgetReported_ = false;
 };
 
 }  // namespace navelo

@@ -10,6 +10,7 @@
 #include "menu/menu_pictures.h"
 #include "menu/segment_parser.h"
 #include "menu/segment_ring.h"
+#include "support/recording_sink.h"
 #include "support/test_paths.h"
 
 namespace navelo {
@@ -226,6 +227,28 @@ TEST(MenuPictures, DecodesOncePerObjectAndPalette) {
     (void)pictures.picture(0, 1);
     EXPECT_EQ(pictures.decodeCount(), 2u);
     EXPECT_EQ(pictures.paletteConversions(), 2u);
+}
+
+TEST(MenuPictures, StopDecodingOnceTheMenuTakesItsPixelBudget) {
+    // Many objects that each pass the per-object limit must not add up without
+    // bound: three 40 × 25 objects against a budget of two of them.
+    std::vector<Bytes> parts = {paletteSegment(0, kEntries)};
+    for (std::uint16_t id = 0; id < 3; ++id) parts.push_back(join(objectSegments(id, 40, 25, stripes(40, 25))));
+    parts.push_back(endSegment());
+    const IgMenu m = parseIgSegments(join(parts));
+    RecordingSink sink;
+    Log log(sink);
+    MenuPictures pictures(m, &log, 2 * 40 * 25);
+    EXPECT_FALSE(pictures.picture(0, 0).empty());
+    EXPECT_FALSE(pictures.picture(1, 0).empty());
+    EXPECT_TRUE(pictures.picture(2, 0).empty());
+    EXPECT_TRUE(pictures.picture(2, 1).empty());
+    // What was decoded stays, and the refusal is said once.
+    EXPECT_EQ(pictures.picture(0, 0).width, 40);
+    EXPECT_EQ(pictures.pixelsHeld(), 2u * 40u * 25u);
+    EXPECT_EQ(pictures.decodeCount(), 2u);
+    ASSERT_EQ(sink.plain().size(), 1u);
+    EXPECT_NE(sink.plain()[0].find("Object 0002: not decoded"), std::string::npos) << sink.plain()[0];
 }
 
 TEST(IgLoader, ReadsTheSegmentsOfAPidFromATransportStream) {
