@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "cli/cli_sink.h"
 #include "cli/grid_output.h"
 #include "cli/verbs.h"
 #include "core/field_reader.h"
@@ -22,17 +23,6 @@ namespace navelo::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The save step's log: its lines on stdout, error lines on stderr.
-class SaveSink : public LogSink {
-public:
-    void appendLine(std::string_view markup) override {
-        const std::string line = stripTags(markup) + "\n";
-        std::fwrite(line.data(), 1, line.size(), line.rfind("ERROR: ", 0) == 0 ? stderr : stdout);
-    }
-    void setPanel(int, std::string_view) override {}
-    void showErrorLook(std::string_view) override {}
-};
 
 fs::path playListPath(const std::string& dir, const std::string& name) {
     return fs::path(dir) / "PLAYLIST" / (name + ".mpls");
@@ -118,7 +108,7 @@ int runChaptersImport(const std::string& dir, const std::string& name, const std
     std::printf("%zu chapter(s) from %s imported into %s.mpls (%s format)\n", imported->chapters, fileName.c_str(),
                 name.c_str(), std::string(kChapterFormatItems[static_cast<std::size_t>(*f)]).c_str());
     std::fflush(stdout);
-    SaveSink sink;
+    SaveStepSink sink;
     Log log(sink);
     const SaveTarget target{path.parent_path(), path.filename().string(), fs::path(dir), false};
     if (!saveDiscFile(log, SaveOptions{}, target, *bytes)) return 1;
