@@ -568,20 +568,24 @@ void MainWindow::runExtraction(const ExtractionRequest& request) {
         clipinfTab_->setSaving(false);
         return;
     }
+    startPass([this](const TsPassCallbacks& callbacks) { extraction_->run(callbacks); }, &MainWindow::extractionFinished);
+}
+
+void MainWindow::startPass(std::function<void(const TsPassCallbacks&)> work, void (MainWindow::*finished)()) {
     progressDone_ = 0;
     progressTotal_ = 0;
     progressTimer_->start();
     // The pass reads the stream on its own thread; the window keeps drawing
     // and answers Cancel. Only counters cross between the two.
-    worker_ = std::thread([this] {
+    worker_ = std::thread([this, work = std::move(work), finished] {
         TsPassCallbacks callbacks;
         callbacks.progress = [this](std::uint64_t done, std::uint64_t total) {
             progressTotal_ = total;
             progressDone_ = done;
         };
         callbacks.cancelRequested = [this] { return cancelRequested_.load() || closing_; };
-        extraction_->run(callbacks);
-        QMetaObject::invokeMethod(this, &MainWindow::extractionFinished, Qt::QueuedConnection);
+        work(callbacks);
+        QMetaObject::invokeMethod(this, finished, Qt::QueuedConnection);
     });
 }
 
@@ -623,19 +627,9 @@ void MainWindow::runMenuLoad(const QString& path, const QString& name, int pid) 
     menuLoad_->pid = static_cast<std::uint16_t>(pid);
     operationStart_ = std::chrono::steady_clock::now();
     progressScale_ = 80;
-    progressDone_ = 0;
-    progressTotal_ = 0;
-    progressTimer_->start();
-    worker_ = std::thread([this] {
-        TsPassCallbacks callbacks;
-        callbacks.progress = [this](std::uint64_t done, std::uint64_t total) {
-            progressTotal_ = total;
-            progressDone_ = done;
-        };
-        callbacks.cancelRequested = [this] { return cancelRequested_.load() || closing_; };
+    startPass([this](const TsPassCallbacks& callbacks) {
         menuLoad_->result = loadIgStream(menuLoad_->path, menuLoad_->pid, callbacks);
-        QMetaObject::invokeMethod(this, &MainWindow::menuLoadFinished, Qt::QueuedConnection);
-    });
+    }, &MainWindow::menuLoadFinished);
 }
 
 void MainWindow::menuLoadFinished() {

@@ -117,6 +117,9 @@ private:
     // Shows where a run stopped: status, the next command in trace mode, the registers.
     void afterRun(const RunResult& result);
     void traceStepAt(int row);
+    // Runs a pass on the worker thread with the shared progress and cancel
+    // state; `finished` is called on the window's thread when it ends.
+    void startPass(std::function<void(const TsPassCallbacks&)> work, void (MainWindow::*finished)());
     void showExtractionProgress();
     void extractionFinished();
     void menuLoadFinished();
