@@ -105,6 +105,8 @@ void MenuTab::simulationOptions() {
     o.showWindowFrame = options_->cbWindowFrame()->isChecked();
     o.draw.colours = colours_ ? colours_() : MenuColours{};
     o.draw.showButtonFrame = options_->cbButtonFrame()->isChecked();
+    o.draw.showButtonId = options_->cbButtonId()->isChecked();
+    o.draw.showObjectId = options_->cbObjectId()->isChecked();
     sim_->setOptions(o);
     sim_->setSoundCount(sources_.soundCount ? sources_.soundCount() : 0);
 }
@@ -123,7 +125,7 @@ void MenuTab::pageShownBySimulation(std::size_t page) {
 void MenuTab::paintSimulation() {
     if (!sim_) return;
     canvas_ = sim_->canvas();
-    paintCanvas(canvas_, {});
+    paintCanvas(canvas_, sim_->labels());
 }
 
 void MenuTab::navigate(MenuKey key) {
