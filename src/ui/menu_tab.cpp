@@ -227,6 +227,7 @@ QWidget* MenuTab::buildBogPage() {
 
     connect(sgBOG_, &QTableWidget::cellClicked, this, [this] { sgBOGClick(); });
     connect(sgButton_, &QTableWidget::cellClicked, this, [this] { sgButtonClick(); });
+    connect(sgButton_, &QTableWidget::cellDoubleClicked, this, [this] { sgButtonDblClick(); });
     connectButtonEditing();
     connect(sgMCommands_, &QTableWidget::cellChanged, this, &MenuTab::commandEdited);
     connect(sgMCommands_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {

@@ -48,6 +48,10 @@ struct MenuSimulationSources {
     Engine* engine = nullptr;
     std::function<void(std::size_t)> playSound = {};  // plWav of an entry
     std::function<std::size_t()> soundCount = {};     // entries of sound.bdmv (0 without one)
+    // A repeating button sequence of the grid: enables "Cancel" (clearing an old
+    // request) while true; `cancelRequested` reports the press.
+    std::function<void(bool)> sequenceCancel = {};
+    std::function<bool()> cancelRequested = {};
 };
 
 class MenuTab : public QWidget {
@@ -106,6 +110,9 @@ public:
 
     void sgBOGClick();
     void sgButtonClick();
+    // "Double click to animate": plays the sequence of the selected column, or its sound.
+    void sgButtonDblClick();
+    bool sequencePlaying() const { return sequencePlaying_; }
     // The Effects sub-tab: the crop fields of the selected composition object and its preview.
     void sgEffCompObjectsClick();
     void sgEffCompObjectsDblClick();
@@ -204,6 +211,7 @@ private:
     QTimer* tDrawRep_ = nullptr;
     QCheckBox* cbCrop_ = nullptr;
     bool buttonEditMode_ = false;
+    bool sequencePlaying_ = false;
     std::array<QLineEdit*, 4> neCrop_{};
 };
 

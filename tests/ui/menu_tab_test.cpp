@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -294,6 +295,48 @@ TEST(MenuTab, RemoteControlKeysMouseAndTimers) {
     EXPECT_FALSE(s.find<QCheckBox>("cbCrop")->isChecked());
     EXPECT_FALSE(m->cropField(2)->isEnabled());
     EXPECT_EQ(m->cropField(2)->text(), "0");
+}
+
+TEST(MenuTab, ButtonGridDoubleClickPlaysTheSequenceAndSimulationLabels) {
+    SampleWindow s;
+    s.open();
+    s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    s.w->showTab(ui::Tab::Menu);
+    ui::MenuTab* m = s.menu();
+    ASSERT_TRUE(m->simulation());
+    QTableWidget* grid = m->buttonGrid();
+    ASSERT_GT(grid->rowCount(), 0);
+    const TIGbutton& b = m->menu()->composition.pages[0].BOGs[static_cast<std::size_t>(m->bogGrid()->currentColumn() - 1)].buttons[0];
+    auto* info = s.find<QLabel>("lObjectInfo");
+    auto shownObject = [&] {
+        const QString t = info->text();
+        const int at = t.indexOf("Object: ");
+        return at < 0 ? QString() : t.mid(at + 8, 4);
+    };
+    const struct {
+        int column;
+        std::uint16_t after;
+    } cases[] = {{14, b.selected_end_object_id_ref}, {13, b.selected_start_object_id_ref}, {18, b.activated_end_object_id_ref}};
+    for (const auto& c : cases) {
+        grid->setCurrentCell(0, c.column);
+        m->sgButtonDblClick();
+        EXPECT_FALSE(m->sequencePlaying());
+        if (c.after == kNoObjectId) {
+            EXPECT_EQ(info->text().toStdString(), "No object assigned") << c.column;
+        } else {
+            EXPECT_EQ(shownObject().toStdString(), fmt::format("{:04X}", c.after)) << c.column;
+        }
+    }
+    EXPECT_FALSE(s.w->cancelButton()->isEnabled()) << "Cancel is given back after the sequence";
+
+    // The simulation letters the button ids of the page it draws.
+    s.find<QCheckBox>("cbButtonId")->setChecked(true);
+    QTest::mouseClick(s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    std::vector<std::string> texts;
+    for (const PageLabel& l : m->simulation()->labels()) texts.push_back(l.text);
+    EXPECT_FALSE(texts.empty());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), fmt::format("{:04X}", b.button_id)), texts.end());
 }
 
 }  // namespace
