@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "interpreter/player_registers.h"
 #include "ui/menu_display_options.h"
 #include "ui/menu_tab.h"
+#include "ui/virtual_key.h"
 
 #include <QCheckBox>
 
@@ -161,6 +163,16 @@ void MenuTab::pageMouse(int x, int y, bool press) {
 }
 
 bool MenuTab::eventFilter(QObject* watched, QEvent* event) {
+    // Any key pressed in the window while the page view shows: its code on status panel 1.
+    // The press is counted once, where it is delivered first (the focus widget, else the window).
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && pcMenu_->currentIndex() == 1 && isVisible()) {
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (w->window() == window() && (w == focus || (!focus && w == window()))) {
+            const int code = virtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+            if (code != 0) log_.slog(std::to_string(code), 1);
+        }
+    }
     if (watched == pageView_ && sim_) {
         // The page view shows the canvas 1:1 from its top-left corner: widget pixels are page pixels.
         if (event->type() == QEvent::MouseButtonPress) {
@@ -176,11 +188,13 @@ bool MenuTab::eventFilter(QObject* watched, QEvent* event) {
 
 void MenuTab::showEvent(QShowEvent* event) {
     if (sim_) sim_->setMenuShown(true);
+    qApp->installEventFilter(this);
     QWidget::showEvent(event);
 }
 
 void MenuTab::hideEvent(QHideEvent* event) {
     if (sim_) sim_->setMenuShown(false);
+    qApp->removeEventFilter(this);
     // Leaving the tab stops the animation; the user time-out keeps running.
     if (tDrawRep_) tDrawRep_->stop();
     QWidget::hideEvent(event);

@@ -26,6 +26,8 @@
 
 #include "menu/page_composer.h"
 #include "ui/clipinf_tab.h"
+#include "ui/status_panels.h"
+#include "ui/virtual_key.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
 #include "ui/menu_display_options.h"
@@ -337,6 +339,31 @@ TEST(MenuTab, ButtonGridDoubleClickPlaysTheSequenceAndSimulationLabels) {
     for (const PageLabel& l : m->simulation()->labels()) texts.push_back(l.text);
     EXPECT_FALSE(texts.empty());
     EXPECT_NE(std::find(texts.begin(), texts.end(), fmt::format("{:04X}", b.button_id)), texts.end());
+}
+
+TEST(MenuTab, KeyCodesOnStatusPanelOneWhileThePageViewShows) {
+    const struct {
+        int key;
+        int code;
+    } codes[] = {{Qt::Key_A, 65}, {Qt::Key_7, 55}, {Qt::Key_Return, 13}, {Qt::Key_Left, 37}, {Qt::Key_Down, 40},
+                 {Qt::Key_F1, 112}, {Qt::Key_F12, 123}, {Qt::Key_Escape, 27}, {Qt::Key_Space, 32}, {Qt::Key_Delete, 46},
+                 {Qt::Key_Eacute, 0}};
+    for (const auto& c : codes) EXPECT_EQ(ui::virtualKeyCode(c.key), c.code) << c.key;
+
+    SampleWindow s;
+    s.open();
+    s.w->show();
+    s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    s.w->showTab(ui::Tab::Menu);
+    ui::MenuTab* m = s.menu();
+    m->subTabs()->setCurrentIndex(1);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : s.w.get();
+    QTest::keyClick(target, Qt::Key_F5);
+    EXPECT_EQ(s.w->statusPanels()->panelText(1).trimmed(), QString("116"));
+    m->subTabs()->setCurrentIndex(0);
+    QTest::keyClick(target, Qt::Key_A);
+    EXPECT_EQ(s.w->statusPanels()->panelText(1).trimmed(), QString("116")) << "only while the page view shows";
 }
 
 }  // namespace
