@@ -2,6 +2,7 @@
 // The Menu tab: the loaded IG menu's pages, header fields, button overlap
 // groups, buttons and their commands, the object view and the page drawing.
 // Every text and picture comes from the menu library; this class only shows.
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -116,6 +117,9 @@ public:
     // The Effects sub-tab: the crop fields of the selected composition object and its preview.
     void sgEffCompObjectsClick();
     void sgEffCompObjectsDblClick();
+    // "Play": the shown effect sequence on the page view, frame by frame with its timing.
+    void bEffectsPlayClick();
+    QScrollArea* pageScroll() const { return pageScroll_; }
     QLineEdit* cropField(int i) const { return neCrop_[static_cast<std::size_t>(i)]; }
     // The button grid's edit mode (right-click menu): "value", "a.act.", "n.repeat", "s.sound", "s.repeat".
     void setButtonEditMode(bool on);
@@ -199,6 +203,10 @@ private:
     MenuDisplayOptions* options_;
     QRadioButton* rbIn_;
     QRadioButton* rbOut_;
+    QPushButton* bEffectsPlay_;
+    // The page view scrolls here when the canvas is next shown (an effect object's preview).
+    std::optional<QPoint> pendingScroll_;
+    bool effectsPlaying_ = false;
     QTableWidget* sgEffWindows_;
     QTableWidget* sgEffEffects_;
     QTableWidget* sgEffCompObjects_;

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -84,6 +85,11 @@ void MenuTab::makeSimulation() {
     callbacks.status = [this](const std::string& text) { log_.slog(text, 1); };
     callbacks.showCanvas = [this](std::uint32_t waitMs) {
         paintSimulation();
+        if (pendingScroll_) {
+            pageScroll_->horizontalScrollBar()->setValue(pendingScroll_->x());
+            pageScroll_->verticalScrollBar()->setValue(pendingScroll_->y());
+            pendingScroll_.reset();
+        }
         // The wait keeps the window alive; keys pressed meanwhile are queued by the simulation.
         QTimer timer;
         timer.setSingleShot(true);

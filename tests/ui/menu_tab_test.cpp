@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
@@ -339,6 +341,42 @@ TEST(MenuTab, ButtonGridDoubleClickPlaysTheSequenceAndSimulationLabels) {
     for (const PageLabel& l : m->simulation()->labels()) texts.push_back(l.text);
     EXPECT_FALSE(texts.empty());
     EXPECT_NE(std::find(texts.begin(), texts.end(), fmt::format("{:04X}", b.button_id)), texts.end());
+}
+
+TEST(MenuTab, EffectsPlayAndThePreviewScrolledToTheObject) {
+    SampleWindow s;
+    s.open();
+    s.w->show();
+    s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    s.w->showTab(ui::Tab::Menu);
+    ui::MenuTab* m = s.menu();
+    m->selectPage(0);
+    m->subTabs()->setCurrentIndex(2);
+    const Teffectseq& in = m->menu()->composition.pages[0].in_effects;
+    ASSERT_FALSE(in.effects.empty());
+    ASSERT_FALSE(in.effects[0].composition_objects.empty());
+
+    QTest::mouseClick(s.find<QPushButton>("bEffectsPlay"), Qt::LeftButton);
+    EXPECT_EQ(m->subTabs()->currentIndex(), 1) << "the page view shows the played sequence";
+    EXPECT_TRUE(s.w->statusPanels()->panelText(1).trimmed().startsWith(
+        QString("Effect: %1  duration: ").arg(in.effects.size() - 1)));
+
+    // A small window makes the page view scroll; the preview brings the object into view.
+    s.w->resize(500, 400);
+    QApplication::processEvents();
+    m->subTabs()->setCurrentIndex(2);
+    auto* objects = s.find<QTableWidget>("sgEffCompObjects");
+    s.find<QTableWidget>("sgEffEffects")->setCurrentCell(0, 0);
+    objects->setCurrentCell(0, 0);
+    m->sgEffCompObjectsDblClick();
+    EXPECT_EQ(m->subTabs()->currentIndex(), 2) << "back to the Effects sub-tab";
+    const CompositionObject& o = in.effects[0].composition_objects[0];
+    const auto* h = m->pageScroll()->horizontalScrollBar();
+    const auto* v = m->pageScroll()->verticalScrollBar();
+    EXPECT_EQ(h->value(), std::min<int>(o.composition_object_horizontal_position, h->maximum()));
+    EXPECT_EQ(v->value(), std::min<int>(o.composition_object_vertical_position, v->maximum()));
+    EXPECT_GT(h->value() + v->value(), 0) << "the object is not at the top-left corner";
 }
 
 TEST(MenuTab, KeyCodesOnStatusPanelOneWhileThePageViewShows) {
