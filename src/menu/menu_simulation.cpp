@@ -25,7 +25,7 @@ std::uint32_t animationInterval(std::uint8_t frameRate, std::uint8_t frameRateCo
 MenuSimulation::MenuSimulation(IgMenu& menu, MenuPictures& pictures, PlayerRegisters& registers, Engine& engine,
                                RgbaPicture background)
     : menu_(menu), pictures_(pictures), regs_(registers), engine_(engine), background_(std::move(background)) {
-    canvas_ = background_;
+    clearCanvas();
     engine_.setMenuHooks(this);
 }
 
@@ -33,7 +33,7 @@ MenuSimulation::~MenuSimulation() { engine_.setMenuHooks(nullptr); }
 
 void MenuSimulation::setBackground(RgbaPicture background) {
     background_ = std::move(background);
-    canvas_ = background_;
+    clearCanvas();
 }
 
 // ---------------------------------------------------------------------------
@@ -115,7 +115,7 @@ void MenuSimulation::show(std::uint32_t waitMs) {
 
 void MenuSimulation::drawPage() {
     regs_.PSR[43] = regs_.PSR[11];
-    canvas_ = background_;
+    clearCanvas();
     if (const TPage* p = page(); p && options_.showInEffects) playEffects(p->in_effects);
     for (std::size_t i = 0; i < states_.size(); ++i) {
         if (states_[i].shown) drawButton(i);
@@ -124,7 +124,23 @@ void MenuSimulation::drawPage() {
     status(fmt::format("PSR10: {:04X} ({}), PSR11: {:02X} ({})", regs_.PSR[10], regs_.PSR[10], regs_.PSR[11], regs_.PSR[11]));
 }
 
+void MenuSimulation::clearCanvas() {
+    canvas_ = background_;
+    labels_.clear();
+}
+
+std::vector<PageLabel> MenuSimulation::labels() const {
+    std::vector<PageLabel> out;
+    out.reserve(labels_.size());
+    for (const OwnedLabel& l : labels_) out.push_back(l.label);
+    return out;
+}
+
 void MenuSimulation::delRect(int x0, int y0, int x1, int y1) {
+    // A label is lettered onto the canvas, so erasing its corner erases it.
+    std::erase_if(labels_, [&](const OwnedLabel& l) {
+        return l.label.x >= x0 && l.label.x < x1 && l.label.y >= y0 && l.label.y < y1;
+    });
     x0 = std::max(0, x0);
     y0 = std::max(0, y0);
     x1 = std::min({x1, canvas_.width, background_.width});
@@ -165,11 +181,20 @@ void MenuSimulation::drawButt(std::size_t id, State state, bool labels) {
     const RgbaPicture& pic = pictures_.picture(obj, p->palette_id_ref);
     const int x = b->button_horizontal_position, y = b->button_vertical_position;
     delRect(x, y, x + pic.width, y + pic.height);
+    std::erase_if(labels_, [&](const OwnedLabel& l) { return l.button == id; });
     blendOnto(canvas_, pic, x, y);
-    if (!labels || !options_.draw.showButtonFrame) return;
+    if (!labels) return;
     const MenuColours& c = options_.draw.colours;
     const bool valid = !b->navigation_commands.empty();
-    const Rgba frame = !valid ? c.invalidFrame : state == State::Selected ? c.selectedFrame : c.normalFrame;
+    const bool selected = state == State::Selected;
+    const Rgba label = !valid ? c.invalidButton : selected ? c.selectedButton : c.normalButton;
+    if (options_.draw.showButtonId) labels_.push_back({id, {x + 3, y + 3, fmt::format("{:04X}", b->button_id), label}});
+    // The object label names the normal start object in every state.
+    if (options_.draw.showObjectId) {
+        labels_.push_back({id, {x + pic.width - 28, y + pic.height - 16, fmt::format("{:04X}", b->normal_start_object_id_ref), label}});
+    }
+    if (!options_.draw.showButtonFrame) return;
+    const Rgba frame = !valid ? c.invalidFrame : selected ? c.selectedFrame : c.normalFrame;
     frameRect(canvas_, x, y, x + pic.width, y + pic.height, frame);
 }
 
@@ -434,7 +459,7 @@ bool MenuSimulation::hasOutEffectsToPlay(std::size_t p) const {
 
 void MenuSimulation::playOutEffects(std::size_t p) {
     if (p >= pageCount()) return;
-    canvas_ = background_;
+    clearCanvas();
     // A copy: the sequence's page may be edited while the frames are shown.
     const Teffectseq sequence = menu_.composition.pages[p].out_effects;
     playEffects(sequence);

@@ -98,6 +98,8 @@ public:
     bool animationRunning() const { return options_.buttonAnimation && animationIntervalMs_ > 0; }
 
     const RgbaPicture& canvas() const { return canvas_; }
+    // The id labels on the canvas ("Show Button ID", "Show Object ID"), lettered by the front end.
+    std::vector<PageLabel> labels() const;
     const ButtonStates& states() const { return states_; }
     // The button whose commands ran last (the button list of the Menu tab).
     std::uint16_t runningButton() const { return runningButton_; }
@@ -162,6 +164,7 @@ private:
     void drawAButton();
     void drawAButtAll();
     void delRect(int x0, int y0, int x1, int y1);
+    void clearCanvas();
     void drawEffectObject(const Teffectseq& s, const Teffect& e, const CompositionObject& o);
     void status(const std::string& text);
     void show(std::uint32_t waitMs);
@@ -174,6 +177,12 @@ private:
     MenuSimulationCallbacks callbacks_;
     RgbaPicture background_;
     RgbaPicture canvas_;
+    // Labels stay with the button that drew them: redrawing or erasing the button removes them.
+    struct OwnedLabel {
+        std::size_t button;
+        PageLabel label;
+    };
+    std::vector<OwnedLabel> labels_;
     ButtonStates states_;
     std::size_t page_ = SIZE_MAX;
     std::size_t statesPage_ = SIZE_MAX;

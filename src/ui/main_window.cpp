@@ -254,6 +254,12 @@ QWidget* MainWindow::buildMenuTab() {
             if (disc_.soundRead && wavePlayer_) plWav(*wavePlayer_, disc_.sound, entry);
         },
         .soundCount = [this]() -> std::size_t { return disc_.soundRead ? disc_.sound.index.entries.size() : 0; },
+        .sequenceCancel = [this](bool on) {
+            buttonSequence_ = on;
+            if (on) cancelRequested_ = false;
+            bCancel_->setEnabled(on || longOperation_ || engine_.traceRunning());
+        },
+        .cancelRequested = [this] { return cancelRequested_.load() || closing_; },
     });
     return menuTab_;
 }
@@ -501,6 +507,10 @@ void MainWindow::traceStepAt(int row) {
 }
 
 void MainWindow::bCancelClick() {
+    if (buttonSequence_) {
+        cancelRequested_ = true;
+        return;
+    }
     if (engine_.traceRunning()) {
         const auto* program = bdmvTab_->selectedCommands();
         afterRun(engine_.cancelTrace(program ? *program : CommandList{}));

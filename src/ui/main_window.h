@@ -165,6 +165,7 @@ private:
     bool longOperation_ = false;
     bool confirmCancel_ = false;  // set by the first extraction, for the rest of the run
     std::atomic<bool> cancelRequested_{false};
+    bool buttonSequence_ = false;  // a repeating button sequence of the Menu tab plays
     std::atomic<std::uint64_t> progressDone_{0};
     std::atomic<std::uint64_t> progressTotal_{0};
     std::unique_ptr<Extraction> extraction_;

@@ -227,6 +227,7 @@ QWidget* MenuTab::buildBogPage() {
 
     connect(sgBOG_, &QTableWidget::cellClicked, this, [this] { sgBOGClick(); });
     connect(sgButton_, &QTableWidget::cellClicked, this, [this] { sgButtonClick(); });
+    connect(sgButton_, &QTableWidget::cellDoubleClicked, this, [this] { sgButtonDblClick(); });
     connectButtonEditing();
     connect(sgMCommands_, &QTableWidget::cellChanged, this, &MenuTab::commandEdited);
     connect(sgMCommands_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -280,6 +281,10 @@ QWidget* MenuTab::buildEffectsPage() {
     rbIn_->setChecked(true);
     radio->addWidget(rbIn_);
     radio->addWidget(rbOut_);
+    bEffectsPlay_ = new QPushButton("Play");
+    bEffectsPlay_->setObjectName("bEffectsPlay");
+    bEffectsPlay_->setToolTip("Play the shown effect sequence on the page view");
+    radio->addWidget(bEffectsPlay_);
     radio->addStretch(1);
     v->addLayout(radio);
     sgEffWindows_ = grid("sgEffWindows", "Windows");
@@ -288,6 +293,7 @@ QWidget* MenuTab::buildEffectsPage() {
     for (auto* g : {sgEffWindows_, sgEffEffects_, sgEffCompObjects_}) v->addWidget(g, 1);
     v->addWidget(buildCropGroup());
     connect(rbIn_, &QRadioButton::toggled, this, [this] { rgEffectsClick(); });
+    connect(bEffectsPlay_, &QPushButton::clicked, this, &MenuTab::bEffectsPlayClick);
     connect(sgEffEffects_, &QTableWidget::cellClicked, this, [this] { sgEffEffectsClick(); });
     return page;
 }

@@ -2,6 +2,7 @@
 // The Menu tab: the loaded IG menu's pages, header fields, button overlap
 // groups, buttons and their commands, the object view and the page drawing.
 // Every text and picture comes from the menu library; this class only shows.
+#include <QPoint>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -48,6 +49,10 @@ struct MenuSimulationSources {
     Engine* engine = nullptr;
     std::function<void(std::size_t)> playSound = {};  // plWav of an entry
     std::function<std::size_t()> soundCount = {};     // entries of sound.bdmv (0 without one)
+    // A repeating button sequence of the grid: enables "Cancel" (clearing an old
+    // request) while true; `cancelRequested` reports the press.
+    std::function<void(bool)> sequenceCancel = {};
+    std::function<bool()> cancelRequested = {};
 };
 
 class MenuTab : public QWidget {
@@ -106,9 +111,15 @@ public:
 
     void sgBOGClick();
     void sgButtonClick();
+    // "Double click to animate": plays the sequence of the selected column, or its sound.
+    void sgButtonDblClick();
+    bool sequencePlaying() const { return sequencePlaying_; }
     // The Effects sub-tab: the crop fields of the selected composition object and its preview.
     void sgEffCompObjectsClick();
     void sgEffCompObjectsDblClick();
+    // "Play": the shown effect sequence on the page view, frame by frame with its timing.
+    void bEffectsPlayClick();
+    QScrollArea* pageScroll() const { return pageScroll_; }
     QLineEdit* cropField(int i) const { return neCrop_[static_cast<std::size_t>(i)]; }
     // The button grid's edit mode (right-click menu): "value", "a.act.", "n.repeat", "s.sound", "s.repeat".
     void setButtonEditMode(bool on);
@@ -192,6 +203,10 @@ private:
     MenuDisplayOptions* options_;
     QRadioButton* rbIn_;
     QRadioButton* rbOut_;
+    QPushButton* bEffectsPlay_;
+    // The page view scrolls here when the canvas is next shown (an effect object's preview).
+    std::optional<QPoint> pendingScroll_;
+    bool effectsPlaying_ = false;
     QTableWidget* sgEffWindows_;
     QTableWidget* sgEffEffects_;
     QTableWidget* sgEffCompObjects_;
@@ -204,6 +219,7 @@ private:
     QTimer* tDrawRep_ = nullptr;
     QCheckBox* cbCrop_ = nullptr;
     bool buttonEditMode_ = false;
+    bool sequencePlaying_ = false;
     std::array<QLineEdit*, 4> neCrop_{};
 };
 

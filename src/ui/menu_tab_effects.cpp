@@ -88,9 +88,31 @@ void MenuTab::sgEffCompObjectsDblClick() {
     pcMenu_->setCurrentIndex(1);
     ensureBackground();
     simulationOptions();
-    // The preview shows the object for 1.5 s through the simulation's showCanvas wait.
-    if (sim_->previewEffectObject(*s, static_cast<std::size_t>(e), static_cast<std::size_t>(o))) paintSimulation();
+    // The preview shows the object for 1.5 s through the simulation's showCanvas wait,
+    // with the page view scrolled to the object's position.
+    const auto ei = static_cast<std::size_t>(e), oi = static_cast<std::size_t>(o);
+    if (ei < s->effects.size() && oi < s->effects[ei].composition_objects.size()) {
+        const CompositionObject& object = s->effects[ei].composition_objects[oi];
+        pendingScroll_ = QPoint(object.composition_object_horizontal_position, object.composition_object_vertical_position);
+    }
+    const bool shown = sim_->previewEffectObject(*s, static_cast<std::size_t>(e), static_cast<std::size_t>(o));
+    pendingScroll_.reset();
+    if (shown) paintSimulation();
     pcMenu_->setCurrentIndex(visible);
+}
+
+void MenuTab::bEffectsPlayClick() {
+    Teffectseq* s = shownEffects();
+    if (!s || !sim_ || effectsPlaying_) return;
+    effectsPlaying_ = true;
+    pcMenu_->setCurrentIndex(1);
+    ensureBackground();
+    simulationOptions();
+    // A copy: the sequence may be edited (crop fields) while the frames are shown.
+    const Teffectseq sequence = *s;
+    sim_->playEffects(sequence);
+    paintSimulation();
+    effectsPlaying_ = false;
 }
 
 }  // namespace navelo::ui

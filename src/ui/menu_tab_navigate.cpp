@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include "interpreter/player_registers.h"
 #include "ui/menu_display_options.h"
 #include "ui/menu_tab.h"
+#include "ui/virtual_key.h"
 
 #include <QCheckBox>
 
@@ -82,6 +85,11 @@ void MenuTab::makeSimulation() {
     callbacks.status = [this](const std::string& text) { log_.slog(text, 1); };
     callbacks.showCanvas = [this](std::uint32_t waitMs) {
         paintSimulation();
+        if (pendingScroll_) {
+            pageScroll_->horizontalScrollBar()->setValue(pendingScroll_->x());
+            pageScroll_->verticalScrollBar()->setValue(pendingScroll_->y());
+            pendingScroll_.reset();
+        }
         // The wait keeps the window alive; keys pressed meanwhile are queued by the simulation.
         QTimer timer;
         timer.setSingleShot(true);
@@ -105,6 +113,8 @@ void MenuTab::simulationOptions() {
     o.showWindowFrame = options_->cbWindowFrame()->isChecked();
     o.draw.colours = colours_ ? colours_() : MenuColours{};
     o.draw.showButtonFrame = options_->cbButtonFrame()->isChecked();
+    o.draw.showButtonId = options_->cbButtonId()->isChecked();
+    o.draw.showObjectId = options_->cbObjectId()->isChecked();
     sim_->setOptions(o);
     sim_->setSoundCount(sources_.soundCount ? sources_.soundCount() : 0);
 }
@@ -123,7 +133,7 @@ void MenuTab::pageShownBySimulation(std::size_t page) {
 void MenuTab::paintSimulation() {
     if (!sim_) return;
     canvas_ = sim_->canvas();
-    paintCanvas(canvas_, {});
+    paintCanvas(canvas_, sim_->labels());
 }
 
 void MenuTab::navigate(MenuKey key) {
@@ -159,6 +169,16 @@ void MenuTab::pageMouse(int x, int y, bool press) {
 }
 
 bool MenuTab::eventFilter(QObject* watched, QEvent* event) {
+    // Any key pressed in the window while the page view shows: its code on status panel 1.
+    // The press is counted once, where it is delivered first (the focus widget, else the window).
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && pcMenu_->currentIndex() == 1 && isVisible()) {
+        auto* w = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (w->window() == window() && (w == focus || (!focus && w == window()))) {
+            const int code = virtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+            if (code != 0) log_.slog(std::to_string(code), 1);
+        }
+    }
     if (watched == pageView_ && sim_) {
         // The page view shows the canvas 1:1 from its top-left corner: widget pixels are page pixels.
         if (event->type() == QEvent::MouseButtonPress) {
@@ -174,11 +194,13 @@ bool MenuTab::eventFilter(QObject* watched, QEvent* event) {
 
 void MenuTab::showEvent(QShowEvent* event) {
     if (sim_) sim_->setMenuShown(true);
+    qApp->installEventFilter(this);
     QWidget::showEvent(event);
 }
 
 void MenuTab::hideEvent(QHideEvent* event) {
     if (sim_) sim_->setMenuShown(false);
+    qApp->removeEventFilter(this);
     // Leaving the tab stops the animation; the user time-out keeps running.
     if (tDrawRep_) tDrawRep_->stop();
     QWidget::hideEvent(event);

@@ -3,6 +3,9 @@
 // command list runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "interpreter/engine.h"
 #include "interpreter/player_registers.h"
 #include "menu/menu_edits.h"
@@ -345,6 +348,75 @@ TEST(MenuSimulationNesting, KeysDuringALongCommandListRunAfterIt) {
     EXPECT_EQ(rig.psr10(), 2u) << "the queued Right ran afterwards";
     EXPECT_EQ(rig.regs.GPR[2], 12u) << "then the queued Select activated button 2";
     EXPECT_EQ(rig.sim.queuedEvents(), 0u);
+}
+
+TEST(MenuSimulationLabels, IdLabelsFollowTheOptionsAndTheSelection) {
+    // The row of buttons, each in its own BOG so that all four are shown.
+    std::vector<TBOG> bogs;
+    const IgMenu row = rowMenu();
+    for (const TIGbutton& b : row.composition.pages[0].BOGs[0].buttons) bogs.push_back(makeBog(b.button_id, {b}));
+    IgMenu m = makeMenu({makePage(0, 0, std::move(bogs))});
+    // Objects that never occurred draw as empty pictures: only the labels remain to look at.
+    m.objects.resize(3);
+    for (auto& g : m.composition.pages[0].BOGs) {
+        for (auto& b : g.buttons) {
+            b.button_horizontal_position = static_cast<std::uint16_t>(100 * b.button_id + 40);
+            b.button_vertical_position = 50;
+            b.normal_start_object_id_ref = b.normal_end_object_id_ref = 1;
+            b.selected_start_object_id_ref = b.selected_end_object_id_ref = 2;
+            m.pageButtons[0].set(b);
+        }
+    }
+    struct Case {
+        const char* name;
+        bool buttonId;
+        bool objectId;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"no labels", false, false, {}},
+        {"button ids", true, false, {"0000", "0001", "0002", "0005"}},
+        {"object ids (normal start also when selected)", false, true, {"0001", "0001", "0001", "0001"}},
+    };
+    for (const auto& c : cases) {
+        Rig rig(m);
+        MenuSimulationOptions o;
+        o.draw.showButtonId = c.buttonId;
+        o.draw.showObjectId = c.objectId;
+        rig.sim.setOptions(o);
+        rig.sim.start();
+        std::vector<std::string> texts;
+        for (const PageLabel& l : rig.sim.labels()) texts.push_back(l.text);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, c.texts) << c.name;
+    }
+
+    Rig rig(m);
+    MenuSimulationOptions o;
+    o.draw.showButtonId = true;
+    o.draw.showObjectId = true;
+    rig.sim.setOptions(o);
+    rig.sim.start();
+    auto labelAt = [&](int x, int y) -> const PageLabel* {
+        static PageLabel found;
+        for (const PageLabel& l : rig.sim.labels()) {
+            if (l.x == x && l.y == y) return &(found = l);
+        }
+        return nullptr;
+    };
+    const MenuColours colours;
+    ASSERT_EQ(rig.psr10(), 0u);
+    ASSERT_NE(labelAt(43, 53), nullptr);
+    EXPECT_EQ(labelAt(43, 53)->background, colours.selectedButton);
+    EXPECT_EQ(labelAt(143, 53)->text, "0001");
+    EXPECT_EQ(labelAt(143, 53)->background, colours.normalButton);
+    ASSERT_NE(labelAt(140 - 28, 50 - 16), nullptr) << "object label at the far corner of the (empty) picture";
+    EXPECT_EQ(labelAt(540 + 3, 53)->background, colours.invalidButton) << "button 5 has no commands";
+
+    rig.sim.press(MenuKey::Right);
+    EXPECT_EQ(labelAt(43, 53)->background, colours.normalButton) << "the old selection is redrawn normal";
+    EXPECT_EQ(labelAt(143, 53)->background, colours.selectedButton);
+    EXPECT_EQ(rig.sim.labels().size(), 8u) << "redrawing a button replaces its labels";
 }
 
 TEST(MenuSimulationEffects, FramesCarryTheirTimes) {

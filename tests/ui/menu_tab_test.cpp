@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
@@ -19,12 +21,15 @@
 #include <QTimer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 #include <filesystem>
 
 #include <fmt/format.h>
 
 #include "menu/page_composer.h"
 #include "ui/clipinf_tab.h"
+#include "ui/status_panels.h"
+#include "ui/virtual_key.h"
 #include "ui/log_view.h"
 #include "ui/main_window.h"
 #include "ui/menu_display_options.h"
@@ -294,6 +299,109 @@ TEST(MenuTab, RemoteControlKeysMouseAndTimers) {
     EXPECT_FALSE(s.find<QCheckBox>("cbCrop")->isChecked());
     EXPECT_FALSE(m->cropField(2)->isEnabled());
     EXPECT_EQ(m->cropField(2)->text(), "0");
+}
+
+TEST(MenuTab, ButtonGridDoubleClickPlaysTheSequenceAndSimulationLabels) {
+    SampleWindow s;
+    s.open();
+    s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    s.w->showTab(ui::Tab::Menu);
+    ui::MenuTab* m = s.menu();
+    ASSERT_TRUE(m->simulation());
+    QTableWidget* grid = m->buttonGrid();
+    ASSERT_GT(grid->rowCount(), 0);
+    const TIGbutton& b = m->menu()->composition.pages[0].BOGs[static_cast<std::size_t>(m->bogGrid()->currentColumn() - 1)].buttons[0];
+    auto* info = s.find<QLabel>("lObjectInfo");
+    auto shownObject = [&] {
+        const QString t = info->text();
+        const int at = t.indexOf("Object: ");
+        return at < 0 ? QString() : t.mid(at + 8, 4);
+    };
+    const struct {
+        int column;
+        std::uint16_t after;
+    } cases[] = {{14, b.selected_end_object_id_ref}, {13, b.selected_start_object_id_ref}, {18, b.activated_end_object_id_ref}};
+    for (const auto& c : cases) {
+        grid->setCurrentCell(0, c.column);
+        m->sgButtonDblClick();
+        EXPECT_FALSE(m->sequencePlaying());
+        if (c.after == kNoObjectId) {
+            EXPECT_EQ(info->text().toStdString(), "No object assigned") << c.column;
+        } else {
+            EXPECT_EQ(shownObject().toStdString(), fmt::format("{:04X}", c.after)) << c.column;
+        }
+    }
+    EXPECT_FALSE(s.w->cancelButton()->isEnabled()) << "Cancel is given back after the sequence";
+
+    // The simulation letters the button ids of the page it draws.
+    s.find<QCheckBox>("cbButtonId")->setChecked(true);
+    QTest::mouseClick(s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    std::vector<std::string> texts;
+    for (const PageLabel& l : m->simulation()->labels()) texts.push_back(l.text);
+    EXPECT_FALSE(texts.empty());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), fmt::format("{:04X}", b.button_id)), texts.end());
+}
+
+TEST(MenuTab, EffectsPlayAndThePreviewScrolledToTheObject) {
+    SampleWindow s;
+    s.open();
+    s.w->show();
+    s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    s.w->showTab(ui::Tab::Menu);
+    ui::MenuTab* m = s.menu();
+    m->selectPage(0);
+    m->subTabs()->setCurrentIndex(2);
+    const Teffectseq& in = m->menu()->composition.pages[0].in_effects;
+    ASSERT_FALSE(in.effects.empty());
+    ASSERT_FALSE(in.effects[0].composition_objects.empty());
+
+    QTest::mouseClick(s.find<QPushButton>("bEffectsPlay"), Qt::LeftButton);
+    EXPECT_EQ(m->subTabs()->currentIndex(), 1) << "the page view shows the played sequence";
+    EXPECT_TRUE(s.w->statusPanels()->panelText(1).trimmed().startsWith(
+        QString("Effect: %1  duration: ").arg(in.effects.size() - 1)));
+
+    // A small window makes the page view scroll; the preview brings the object into view.
+    s.w->resize(500, 400);
+    QApplication::processEvents();
+    m->subTabs()->setCurrentIndex(2);
+    auto* objects = s.find<QTableWidget>("sgEffCompObjects");
+    s.find<QTableWidget>("sgEffEffects")->setCurrentCell(0, 0);
+    objects->setCurrentCell(0, 0);
+    m->sgEffCompObjectsDblClick();
+    EXPECT_EQ(m->subTabs()->currentIndex(), 2) << "back to the Effects sub-tab";
+    const CompositionObject& o = in.effects[0].composition_objects[0];
+    const auto* h = m->pageScroll()->horizontalScrollBar();
+    const auto* v = m->pageScroll()->verticalScrollBar();
+    EXPECT_EQ(h->value(), std::min<int>(o.composition_object_horizontal_position, h->maximum()));
+    EXPECT_EQ(v->value(), std::min<int>(o.composition_object_vertical_position, v->maximum()));
+    EXPECT_GT(h->value() + v->value(), 0) << "the object is not at the top-left corner";
+}
+
+TEST(MenuTab, KeyCodesOnStatusPanelOneWhileThePageViewShows) {
+    const struct {
+        int key;
+        int code;
+    } codes[] = {{Qt::Key_A, 65}, {Qt::Key_7, 55}, {Qt::Key_Return, 13}, {Qt::Key_Left, 37}, {Qt::Key_Down, 40},
+                 {Qt::Key_F1, 112}, {Qt::Key_F12, 123}, {Qt::Key_Escape, 27}, {Qt::Key_Space, 32}, {Qt::Key_Delete, 46},
+                 {Qt::Key_Eacute, 0}};
+    for (const auto& c : codes) EXPECT_EQ(ui::virtualKeyCode(c.key), c.code) << c.key;
+
+    SampleWindow s;
+    s.open();
+    s.w->show();
+    s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    s.w->showTab(ui::Tab::Menu);
+    ui::MenuTab* m = s.menu();
+    m->subTabs()->setCurrentIndex(1);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : s.w.get();
+    QTest::keyClick(target, Qt::Key_F5);
+    EXPECT_EQ(s.w->statusPanels()->panelText(1).trimmed(), QString("116"));
+    m->subTabs()->setCurrentIndex(0);
+    QTest::keyClick(target, Qt::Key_A);
+    EXPECT_EQ(s.w->statusPanels()->panelText(1).trimmed(), QString("116")) << "only while the page view shows";
 }
 
 }  // namespace
