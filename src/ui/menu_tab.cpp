@@ -1,6 +1,6 @@
 #include "ui/menu_tab.h"
+#include "ui/widgets.h"
 
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -234,18 +233,7 @@ QWidget* MenuTab::buildBogPage() {
         if (!commandEditMode_) commandDoubleClicked(row);
     });
     connect(sgMCommands_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        auto* group = new QActionGroup(&menu);
-        QAction* edit = menu.addAction("Edit mode");
-        QAction* readOnly = menu.addAction("Read only");
-        for (QAction* a : {edit, readOnly}) {
-            a->setCheckable(true);
-            group->addAction(a);
-        }
-        (commandEditMode_ ? edit : readOnly)->setChecked(true);
-        QAction* picked = menu.exec(sgMCommands_->viewport()->mapToGlobal(at));
-        if (picked == edit) setCommandEditMode(true);
-        else if (picked == readOnly) setCommandEditMode(false);
+        if (const auto mode = pickEditMode(this, sgMCommands_, at, commandEditMode_)) setCommandEditMode(*mode);
     });
     return page;
 }

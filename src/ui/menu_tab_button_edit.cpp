@@ -1,30 +1,18 @@
 // Editing the button grid: the masked cells change the button in its BOG and
 // in the page's button table (in memory only).
-#include <QActionGroup>
-#include <QMenu>
 #include <QTableWidget>
 
 #include "core/log.h"
 #include "menu/menu_edits.h"
 #include "ui/menu_tab.h"
+#include "ui/widgets.h"
 
 namespace navelo::ui {
 
 void MenuTab::connectButtonEditing() {
     sgButton_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sgButton_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        auto* group = new QActionGroup(&menu);
-        QAction* edit = menu.addAction("Edit mode");
-        QAction* readOnly = menu.addAction("Read only");
-        for (QAction* a : {edit, readOnly}) {
-            a->setCheckable(true);
-            group->addAction(a);
-        }
-        (buttonEditMode_ ? edit : readOnly)->setChecked(true);
-        QAction* picked = menu.exec(sgButton_->viewport()->mapToGlobal(at));
-        if (picked == edit) setButtonEditMode(true);
-        else if (picked == readOnly) setButtonEditMode(false);
+        if (const auto mode = pickEditMode(this, sgButton_, at, buttonEditMode_)) setButtonEditMode(*mode);
     });
     connect(sgButton_, &QTableWidget::cellChanged, this, &MenuTab::buttonCellEdited);
 }

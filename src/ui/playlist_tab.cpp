@@ -7,11 +7,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QActionGroup>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
@@ -1380,18 +1378,7 @@ void PlaylistTab::setEditMode(QTableView* grid, bool on) {
 
 void PlaylistTab::gridMenu(QTableView* grid, const QPoint& at) {
     grid->setFocus();
-    QMenu menu(this);
-    auto* group = new QActionGroup(&menu);
-    QAction* edit = menu.addAction("Edit mode");
-    QAction* readOnly = menu.addAction("Read only");
-    for (QAction* a : {edit, readOnly}) {
-        a->setCheckable(true);
-        group->addAction(a);
-    }
-    (editMode(grid) ? edit : readOnly)->setChecked(true);
-    QAction* chosen = menu.exec(grid->viewport()->mapToGlobal(at));
-    if (chosen == edit) setEditMode(grid, true);
-    else if (chosen == readOnly) setEditMode(grid, false);
+    if (const auto mode = pickEditMode(this, grid, at, editMode(grid))) setEditMode(grid, *mode);
 }
 
 bool PlaylistTab::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,8 @@
 #include "ui/widgets.h"
 
+#include <QActionGroup>
+#include <QMenu>
+
 #include <QHeaderView>
 
 namespace navelo::ui {
@@ -34,6 +37,22 @@ QComboBox* makeCombo(const char* name, const char* hint, QWidget* parent) {
 }
 
 void selectIndex(QComboBox* combo, int index) { combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1); }
+
+std::optional<bool> pickEditMode(QWidget* parent, QAbstractItemView* grid, const QPoint& at, bool editing) {
+    QMenu menu(parent);
+    auto* group = new QActionGroup(&menu);
+    QAction* edit = menu.addAction("Edit mode");
+    QAction* readOnly = menu.addAction("Read only");
+    for (QAction* a : {edit, readOnly}) {
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    (editing ? edit : readOnly)->setChecked(true);
+    QAction* picked = menu.exec(grid->viewport()->mapToGlobal(at));
+    if (picked == edit) return true;
+    if (picked == readOnly) return false;
+    return std::nullopt;
+}
 
 void setGridEnabled(QTableView* grid, bool enabled) { grid->setEnabled(enabled); }
 

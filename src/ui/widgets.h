@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace navelo::ui {
@@ -23,6 +24,10 @@ void setItems(QComboBox* combo, const std::array<std::string_view, N>& items) {
 
 // A combo box selection that ignores indices beyond its items (no selection then).
 void selectIndex(QComboBox* combo, int index);
+// The right-click menu of an editable grid: "Edit mode" / "Read only", the
+// current one ticked. The mode picked, or none when the menu was dismissed.
+std::optional<bool> pickEditMode(QWidget* parent, QAbstractItemView* grid, const QPoint& at, bool editing);
+
 // "Reset": one empty row, disabled.
 void setGridEnabled(QTableView* grid, bool enabled);
 
