@@ -13,6 +13,7 @@
 #include "clip/stream_extraction.h"
 #include "cli/cli_sink.h"
 #include "cli/grid_output.h"
+#include "cli/hex_argument.h"
 #include "cli/verbs.h"
 #include "core/code_tables.h"
 #include "core/text.h"
@@ -82,16 +83,6 @@ nlohmann::json clipJson(const TCLPI& m) {
             {"program_sequences", std::move(streams)}};
 }
 
-// "1011" and "0x1011" alike; nullopt for anything else.
-std::optional<std::uint16_t> parsePid(std::string text) {
-    if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) text = text.substr(2);
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(std::stoul(text, nullptr, 16));
-}
-
 // A one-line progress indicator on a terminal's stderr.
 class TerminalProgress {
 public:
@@ -142,7 +133,7 @@ int runShowClpi(const std::string& dir, const std::string& name, const CommonOpt
 
 int runExtract(const std::string& dir, const std::string& clip, const std::string& pidText,
                const ExtractOptions& extract) {
-    const auto pid = parsePid(pidText);
+    const auto pid = parseHex(pidText, 4);
     if (!pid) {
         printError("Not a PID: " + pidText + " (four hexadecimal digits, such as 1011)");
         return 1;

@@ -27,19 +27,12 @@
 #include "menu/page_composer.h"
 #include "menu/png_file.h"
 
+#include "cli/hex_argument.h"
+
 namespace navelo::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::uint32_t> parseHex(std::string text, std::size_t maxDigits) {
-    if (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0) text = text.substr(2);
-    if (text.empty() || text.size() > maxDigits) return std::nullopt;
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
-}
 
 // The stream and PID named by the leading arguments: DIR CLIP PID or FILE.m2ts PID.
 struct StreamArgs {

@@ -4,6 +4,7 @@
 
 #include "clip/output_file.h"
 #include "clip/progress_text.h"
+#include "core/text.h"
 
 namespace navelo {
 namespace fs = std::filesystem;
@@ -93,15 +94,7 @@ Extraction::Extraction(ExtractionRequest request) : request_(std::move(request))
 
 Extraction::~Extraction() = default;
 
-std::uint16_t Extraction::pidOfRow() const {
-    unsigned v = 0;
-    for (char c : request_.row.pid) {
-        if (c >= '0' && c <= '9') v = v * 16 + static_cast<unsigned>(c - '0');
-        else if (c >= 'A' && c <= 'F') v = v * 16 + static_cast<unsigned>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f') v = v * 16 + static_cast<unsigned>(c - 'a' + 10);
-    }
-    return static_cast<std::uint16_t>(v);
-}
+std::uint16_t Extraction::pidOfRow() const { return static_cast<std::uint16_t>(readHexLenient(request_.row.pid)); }
 
 bool Extraction::begin(Log& log) {
     log.log("");
