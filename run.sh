@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./tools/ensure-deps.sh
+# Builds in other clones of the project share compiled objects through ccache.
+export CCACHE_BASEDIR="$(cd .. && pwd)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAVELO_TESTS=OFF -DNAVELO_BENCH=OFF >/dev/null
 cmake --build build/release --target navelo navelo-cli
 

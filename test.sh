@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 ./tools/ensure-deps.sh
+# Builds in other clones of the project share compiled objects through ccache.
+export CCACHE_BASEDIR="$(cd .. && pwd)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNAVELO_SANITIZE=ON >/dev/null
 cmake --build build/test -j "$(nproc)"
 
