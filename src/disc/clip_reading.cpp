@@ -56,6 +56,8 @@ fs::path clipInfoPath(const LoadedDisc& disc, const std::string& clipName) {
     return fs::path(disc.folder) / "CLIPINF" / (clipName + ".clpi");
 }
 
+std::string missingClipMessage(const std::string& clipName) { return "Missing clip: " + clipName + ".clpi"; }
+
 std::optional<ClipRead> readClipOf(const LoadedDisc& disc, const std::string& clipName, Log& log) {
     log.dlog0(clipReadingLine(clipName));
     auto in = FieldReader::open(clipInfoPath(disc, clipName));

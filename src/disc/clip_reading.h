@@ -28,6 +28,9 @@ ClipStreamLabels clipStreamLabels(const LoadedDisc& disc, const std::string& cli
 std::filesystem::path clipStreamPath(const LoadedDisc& disc, const std::string& clipName);
 std::filesystem::path clipInfoPath(const LoadedDisc& disc, const std::string& clipName);
 
+// The error of a jump to a clip the disc's clip list does not hold.
+std::string missingClipMessage(const std::string& clipName);
+
 // Reads CLIPINF/NAME.clpi with the log lines of a read: "Reading ...", an
 // ERROR for a file that cannot be opened, has the wrong format or is cut
 // short, and "[b]n[/b] Program stream(s) found.". Nothing on failure.

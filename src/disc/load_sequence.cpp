@@ -65,8 +65,9 @@ public:
     }
 
     bool readAll() {
-        log_.dlog0(std::string("Reading ") + kMovieObjectFileName);
-        {
+        // An incomplete folder may lack either navigation file; its miss is already in the checklist.
+        if (movieObjectPresent_) {
+            log_.dlog0(std::string("Reading ") + kMovieObjectFileName);
             auto in = open(kMovieObjectFileName);
             if (!in) return false;
             auto read = readMovieObject(*in);
@@ -95,6 +96,10 @@ public:
             d_.bdjoFiles = listNames("BDJO", "");
         }
 
+        if (!indexPresent_) {
+            log_.slogR();
+            return true;
+        }
         log_.dlog0(std::string("Reading ") + kIndexFileName);
         auto in = open(kIndexFileName);
         if (!in) return false;
@@ -171,31 +176,47 @@ public:
 
     void run() {
         log_.log("Checking required files and directories...");
-        bool all = true;
-        for (const char* folder : {"PLAYLIST", "CLIPINF", "BACKUP"}) all = checkFolder(folder) && all;
-        for (const char* file : {kIndexFileName, kMovieObjectFileName}) all = checkFile(file) && all;
-        if (!all) {
+        const bool playlists = checkFolder("PLAYLIST");
+        const bool clips = checkFolder("CLIPINF");
+        const bool backup = checkFolder("BACKUP");
+        indexPresent_ = checkFile(kIndexFileName);
+        movieObjectPresent_ = checkFile(kMovieObjectFileName);
+        if (!(playlists && clips && backup && indexPresent_ && movieObjectPresent_)) {
             log_.log("[b]Check failed.[/b]");
-            return;
+            // A BACKUP folder alone is no part of a disc: such a folder shows nothing.
+            if (!(playlists || clips || indexPresent_ || movieObjectPresent_)) return;
+            d_.incomplete = true;
+            log_.log("Reading the files that are there; the folder is shown read-only.");
+        } else {
+            d_.checkPassed = true;
         }
-        d_.checkPassed = true;
         log_.slog("", 1);
         if (!readAll()) return;
         if (!readSoundFile()) return;
         d_.volumeTitle = volumeTitle(d_.folder);
         takeStreamInventory();
         for (const char* folder : {"META", "BDJO", "JAR"}) checkFolder(folder);
+        if (d_.incomplete) log_.log("[b]Incomplete folder:[/b] read-only, nothing of it is saved.");
         log_.log("");
         log_.slogR();
+        if (d_.incomplete) log_.slog(kIncompleteFolderStatus, 1);
     }
 
 private:
     LoadedDisc& d_;
     Log& log_;
     fs::path root_;
+    bool indexPresent_ = false;
+    bool movieObjectPresent_ = false;
 };
 
 }  // namespace
+
+std::string windowTitle(const LoadedDisc& disc) {
+    if (disc.checkPassed) return windowTitle(disc.volumeTitle);
+    if (disc.incomplete) return windowTitle(disc.volumeTitle) + " (incomplete)";
+    return windowTitle();
+}
 
 LoadedDisc loadDisc(const std::string& folderText, Log& log) {
     LoadedDisc disc;

@@ -19,6 +19,10 @@ struct LoadedDisc {
     std::string folder;  // the BDMV folder, ending with a separator
 
     bool checkPassed = false;
+    // The check failed, yet the folder holds part of a disc (a PLAYLIST or
+    // CLIPINF folder, index.bdmv or MovieObject.bdmv): what is there was read
+    // and is shown read-only. Nothing of such a folder is saved.
+    bool incomplete = false;
     // A present file that could not be read ends the load; what came before stays.
     std::optional<Error> aborted;
 
@@ -39,7 +43,17 @@ struct LoadedDisc {
 
     StreamInventory streams;  // one entry per clip, in clip order
     std::string volumeTitle;
+
+    // The folder's files are shown: the check passed, or the folder is incomplete.
+    bool loaded() const { return checkPassed || incomplete; }
 };
+
+// Status panel 1 after the load of an incomplete folder.
+inline constexpr const char* kIncompleteFolderStatus = "Incomplete folder: read-only";
+
+// "Navelo v0.27b" when nothing was loaded, "Navelo v0.27b [TITLE]" for a disc
+// that passed its check, "Navelo v0.27b [TITLE] (incomplete)" for an incomplete folder.
+std::string windowTitle(const LoadedDisc& disc);
 
 // Runs the whole load of the folder named by folderText (as typed; a separator is added when missing).
 LoadedDisc loadDisc(const std::string& folderText, Log& log);

@@ -273,6 +273,8 @@ void BdmvTab::chooseFolder() {
 }
 
 void BdmvTab::resetViews() {
+    // The models go first: the handlers the clearing below sets off find no disc.
+    disc_ = nullptr;
     titles_->reset();
     objects_->reset();
     commands_->reset();
@@ -281,14 +283,32 @@ void BdmvTab::resetViews() {
     bEditObjExtDat_->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{bbObins_, bbObdel_, bbTiins_, bbTidel_, bbSaveCommands_}) w->setEnabled(false);
     gbSound_->reset();
-    disc_ = nullptr;
+    // Nothing of the folder loaded before stays on screen: its counts, its
+    // provider text, its entries and the lists made from its files.
+    for (QLabel* l : {lTitlenum_, lObjects_, lIndexExtDat_, lObjExtDat_}) l->clear();
+    eContent_->clear();
+    eContent_->setEnabled(false);
+    for (QCheckBox* c : {cbFPBon_, cbTMon_}) c->setChecked(false);
+    for (QComboBox* c : {cbFPBObject_, cbTMObject_, cbFPBFile_, cbTMFile_, cbTitleNo_, cbTitleOID_, cbTitleFN_}) {
+        const QSignalBlocker block(c);
+        c->clear();
+        c->setEnabled(false);
+    }
+    for (QComboBox* c : {cbFPBtype_, cbTMtype_, cbFPBTitlePBtype_, cbTitleOT_, cbTitleAT_, cbTitlePBT_, cbResume_, cbMenuCall_,
+                         cbTitleSearch_, cbCmdGrp_, cbCmdSGrp_, cbCmd_, cbOP1_, cbOp2_}) {
+        const QSignalBlocker block(c);
+        c->setCurrentIndex(-1);
+        c->setEnabled(false);
+    }
+    for (QLineEdit* e : {heOCH_, heDEH_, heSOH_, ieOp1_, ieOp2_}) e->clear();
+    for (QCheckBox* c : {cbOP1on_, cbOP2on_}) c->setChecked(false);
     showCommandInEditor();
 }
 
 void BdmvTab::showDisc(LoadedDisc* disc) {
     disc_ = disc;
     gbSound_->showSound(disc);
-    if (!disc || !disc->checkPassed) return;
+    if (!disc || !disc->loaded()) return;
 
     // MovieObject.bdmv
     const int objectCount = disc->movieObjectRead ? static_cast<int>(disc->movieObject.objects.mobjs.size()) : 0;
@@ -320,8 +340,13 @@ void BdmvTab::showDisc(LoadedDisc* disc) {
 
     if (disc->titleCountError) return;  // the index views keep their previous state
     const bool ok = disc->indexRead;
-    for (QWidget* w : std::initializer_list<QWidget*>{eContent_, sgTitles_, sgObject_}) w->setEnabled(ok);
-    if (!ok) return;
+    for (QWidget* w : std::initializer_list<QWidget*>{eContent_, sgTitles_}) w->setEnabled(ok);
+    // An incomplete folder without index.bdmv still shows the objects it holds.
+    sgObject_->setEnabled(ok || (disc->incomplete && objectCount > 0));
+    if (!ok) {
+        if (disc->incomplete && objectCount > 0) selectObject(0);
+        return;
+    }
 
     const TINDX& x = disc->index;
     eContent_->setText(QString::fromStdString(latin1ToUtf8(x.content_provider_user_data)));

@@ -263,9 +263,18 @@ void ClipinfTab::bReadCIClick() {
         bPlay_->setEnabled(streamUsable_);
         bSavePES_->setEnabled(streamUsable_ && !saving_);
         if (!read->truncated) log_.slogR();
+    } else {
+        // The grids of the clip read before would pass for this one's.
+        resetViews();
+        showStreamLabels(name);
     }
     bLoadToMenu_->setEnabled(false);
     cbClipinf_->setFocus();
+}
+
+void ClipinfTab::showMissingClip(const QString& name) {
+    resetViews();
+    log_.erlog(missingClipMessage(name.toStdString()));
 }
 
 void ClipinfTab::showClip(const TCLPI& clip) {

@@ -45,6 +45,8 @@ public:
     void resetViews();
 
     void bReadCIClick();
+    // A jump to a clip the list does not hold: the views of the clip shown so far go, and the miss is reported.
+    void showMissingClip(const QString& name);
     void bPlayClick();
     void bSavePESClick();
     // "Edit" of the clip's ExtensionData(): changes the held clip only.

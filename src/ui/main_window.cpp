@@ -155,10 +155,11 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     connect(playlistTab_, &PlaylistTab::selectionChanged, this, playListSave);
     connect(playlistTab_, &PlaylistTab::modelsEdited, this, playListSave);
     connect(playlistTab_, &PlaylistTab::clipRequested, this, [this](const QString& name) {
-        // The jump reads the clip it lands on; a name the list lacks shows nothing.
+        // The jump reads the clip it lands on; a name the list lacks clears the tab and is reported.
         clipReadPending_ = false;
         showTab(Tab::Clipinf);
         if (clipinfTab_->selectClip(name)) clipinfTab_->bReadCIClick();
+        else clipinfTab_->showMissingClip(name);
     });
     clipinfTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
     clipinfTab_->setExtractionOptions(
@@ -338,31 +339,45 @@ void MainWindow::startUp() {
 }
 
 void MainWindow::bReadBDMVClick() {
+    // A pass under way belongs to the folder loaded now: a menu it reads would land on the next one.
+    if (refuseSecondOperation()) return;
     log_->setShowDelay(optionsTab_->showDelayMs());
     bdmvTab_->resetViews();
     playlistTab_->resetViews();
     clipinfTab_->setDisc(nullptr);
     bdjoTab_->resetViews();
+    menuTab_->clearMenu();
+    if (engine_.traceRunning()) engine_.cancelTrace(CommandList{});
+    executePanel_->setStepping(false);
+    executePanel_->setObjectCount(0);
+    bCancel_->setEnabled(false);
     disc_ = loadDisc(bdmvTab_->folderText().toStdString(), *log_);
+    const bool loaded = disc_.loaded();
+    // An incomplete folder is browsed whatever its index.bdmv says: that is what it is read for.
+    const bool browsable = disc_.checkPassed ? disc_.indexRead : disc_.incomplete;
     clipinfTab_->setDisc(&disc_);
-    playlistTab_->setPlaylists(disc_.checkPassed ? disc_.playlists : std::vector<std::string>{});
-    playlistTab_->setListEnabled(disc_.checkPassed && disc_.indexRead);
-    clipinfTab_->setClips(disc_.checkPassed ? disc_.clips : std::vector<std::string>{});
-    clipinfTab_->setListEnabled(disc_.checkPassed && disc_.indexRead);
-    bFind_->setEnabled(disc_.checkPassed);
-    playlistReadPending_ = disc_.checkPassed && disc_.indexRead && !disc_.playlists.empty();
-    clipReadPending_ = disc_.checkPassed && disc_.indexRead && !disc_.clips.empty();
+    playlistTab_->setPlaylists(loaded ? disc_.playlists : std::vector<std::string>{});
+    playlistTab_->setListEnabled(browsable);
+    clipinfTab_->setClips(loaded ? disc_.clips : std::vector<std::string>{});
+    clipinfTab_->setListEnabled(browsable);
+    bFind_->setEnabled(loaded);
+    playlistReadPending_ = browsable && !disc_.playlists.empty();
+    clipReadPending_ = browsable && !disc_.clips.empty();
     // A folder without BDJO lists none: the names of another disc's objects would not open here.
-    bdjoTab_->setBdjoFiles(disc_.checkPassed && disc_.bdjoFolder ? disc_.bdjoFiles : std::vector<std::string>{});
-    if (disc_.checkPassed) {
+    bdjoTab_->setBdjoFiles(loaded && disc_.bdjoFolder ? disc_.bdjoFiles : std::vector<std::string>{});
+    executePanel_->setEnabled(loaded);
+    if (loaded) {
         executePanel_->setObjectCount(disc_.movieObjectRead ? static_cast<int>(disc_.movieObject.objects.mobjs.size()) : 0);
         bdmvTab_->showDisc(&disc_);
-        setWindowTitle(q(navelo::windowTitle(disc_.volumeTitle)));
         optionsTab_->setBdmvDir(q(disc_.folder));
     } else {
         bdmvTab_->showDisc(nullptr);
     }
+    // The title never names a disc whose views are gone.
+    setWindowTitle(q(navelo::windowTitle(disc_)));
     PageControlChange();
+    // The views wrote their own status while they filled; the folder's state has the last word.
+    if (disc_.incomplete) log_->slog(kIncompleteFolderStatus, 1);
 }
 
 bool MainWindow::indexsave() {
@@ -474,6 +489,8 @@ void MainWindow::PageControlChange() {
         executePanel_->hide();
         registerPanel_->hide();
     }
+    // An incomplete folder is shown read-only: no file of it is written.
+    if (disc_.incomplete) bSave_->setEnabled(false);
 }
 
 void MainWindow::showTab(Tab tab) { pages_->setCurrentIndex(static_cast<int>(tab)); }
@@ -528,7 +545,7 @@ void MainWindow::bCancelClick() {
 }
 
 void MainWindow::bFindClick() {
-    if (!bFind_->isEnabled() || !disc_.checkPassed) return;
+    if (!bFind_->isEnabled() || !disc_.loaded()) return;
     const Tab tab = static_cast<Tab>(pages_->currentIndex());
     if (tab == Tab::Playlist) {
         const std::string name = playlistTab_->currentName().toStdString();
@@ -563,8 +580,16 @@ void MainWindow::PrBarOff() {
     bCancel_->setEnabled(engine_.traceRunning());
 }
 
+bool MainWindow::refuseSecondOperation() {
+    if (!longOperation_ && !buttonSequence_) return false;
+    // Panel 1 shows the progress of the operation under way; this goes beside it.
+    log_->log(kOperationRunningMessage);
+    log_->slog(kOperationRunningMessage, 0);
+    return true;
+}
+
 void MainWindow::runExtraction(const ExtractionRequest& request) {
-    if (longOperation_) return;
+    if (refuseSecondOperation()) return;
     cancelRequested_ = false;
     confirmCancel_ = true;
     PrBarOn();
@@ -618,7 +643,7 @@ struct MainWindow::MenuLoad {
 };
 
 void MainWindow::runMenuLoad(const QString& path, const QString& name, int pid) {
-    if (longOperation_) return;
+    if (refuseSecondOperation()) return;
     menuTab_->clearMenu();
     std::error_code ec;
     const std::filesystem::path file = path.toStdString();

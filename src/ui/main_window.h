@@ -68,6 +68,9 @@ public:
     QProgressBar* progressBar() const { return progressBar_; }
     // True from PrBarOn to PrBarOff.
     bool longOperationRunning() const { return longOperation_; }
+    // Logged, and shown in status panel 0, when a long operation or a disc
+    // load is asked for while one runs.
+    static constexpr const char* kOperationRunningMessage = "Another operation is running; wait for it or press Cancel.";
     // The "Are you sure to stop?" question; tests answer it themselves.
     void setStopQuestion(std::function<bool()> ask) { askStop_ = std::move(ask); }
     // The one wave player of the run: sound entries and button sounds (plWav).
@@ -121,6 +124,8 @@ private:
     // state; `finished` is called on the window's thread when it ends.
     void startPass(std::function<void(const TsPassCallbacks&)> work, void (MainWindow::*finished)());
     void showExtractionProgress();
+    // True, with a word to the user, while a long operation or a button sequence runs.
+    bool refuseSecondOperation();
     void extractionFinished();
     void menuLoadFinished();
     void playStream(const QString& path);

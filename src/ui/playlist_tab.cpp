@@ -498,6 +498,10 @@ QGroupBox* PlaylistTab::buildPlayListMarkGroup() {
 
 void PlaylistTab::connectViews() {
     connect(bReadPL_, &QPushButton::clicked, this, &PlaylistTab::readSelected);
+    // Once: a jump per double click, however many folders are loaded.
+    for (QTableView* g : {sgPLitem_, sgPIangles_, sgSubPlayItem_, sgAngles_}) {
+        connect(g, &QTableView::doubleClicked, this, [this, g] { clipDoubleClick(g); });
+    }
     connect(groups_, &QSplitter::splitterMoved, this, [this] {
         const QList<int> sizes = groups_->sizes();
         for (int i = 0; i < 3; ++i) groupHeights_[static_cast<std::size_t>(i)] = sizes.value(i);
@@ -523,9 +527,6 @@ void PlaylistTab::resetViews() {
     model_ = TMPLS{};
     for (TextGridModel* m : {playItems_, playItemAngles_, stnCounts_, streamEntries_, subPaths_, subPlayItems_, clipEntries_, marks_}) {
         m->reset();
-    }
-    for (QTableView* g : {sgPLitem_, sgPIangles_, sgSubPlayItem_, sgAngles_}) {
-        connect(g, &QTableView::doubleClicked, this, [this, g] { clipDoubleClick(g); });
     }
     for (QTableView* g : {sgPLitem_, sgPIangles_, sgSTN_, sgStreamEntry_, sgSubPath_, sgSubPlayItem_, sgAngles_, sgPlayListMark_}) {
         setGridEnabled(g, false);

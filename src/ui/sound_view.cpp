@@ -96,7 +96,7 @@ void SoundView::reset() {
 
 void SoundView::showSound(LoadedDisc* disc) {
     reset();
-    if (!disc || !disc->checkPassed || !disc->soundPresent) return;
+    if (!disc || !disc->loaded() || !disc->soundPresent) return;
     disc_ = disc;
     // A file that could not be read shows no entries (and is not saved).
     lSNDExtDat_->setText(sound() ? q(ExtDatCap(sound()->extension)) : QString());

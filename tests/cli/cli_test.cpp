@@ -40,6 +40,11 @@ TEST(Cli, LoadPrintsTheChecklist) {
     const auto failed = cli({"load", folder});
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.out.find("Check failed.\n"), std::string::npos);
+    // The folder is incomplete: what it holds is still read and listed.
+    EXPECT_NE(failed.out.find("Check failed.\nReading the files that are there; the folder is shown read-only.\n"), std::string::npos);
+    EXPECT_NE(failed.out.find("  Found 2 titles, 0 extended entry.\n"), std::string::npos);
+    EXPECT_NE(failed.out.find("  Found 3 clipinfos.\n"), std::string::npos);
+    EXPECT_NE(failed.out.find("Incomplete folder: read-only, nothing of it is saved.\n"), std::string::npos);
 }
 
 TEST(Cli, ShowPrintsGridsAndLabels) {

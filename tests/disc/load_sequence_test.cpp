@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "disc/load_sequence.h"
@@ -102,8 +103,101 @@ TEST(LoadSequence, MissingItemsAreAllReportedThenTheCheckFails) {
         "Checking required files and directories...", "PLAYLIST folder: OK", "CLIPINF folder: OK", "BACKUP folder: missing",
         "index.bdmv: missing", "MovieObject.bdmv: OK", "Check failed.",
     };
-    EXPECT_EQ(l->sink.plain(), expected);
+    const auto plain = l->sink.plain();
+    ASSERT_GE(plain.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
     EXPECT_FALSE(l->disc.checkPassed);
+    // What is there is read after the checklist (below).
+    EXPECT_TRUE(l->disc.incomplete);
+}
+
+TEST(LoadSequence, AFolderWithOnlyPlayListsAndClipsIsReadAsIncomplete) {
+    TempDir dir;
+    DiscLayout layout;
+    layout.backupFolder = false;
+    const std::string folder = makeDisc(dir / "RIP", layout);
+    fs::remove(fs::path(folder) / "index.bdmv");
+    fs::remove(fs::path(folder) / "MovieObject.bdmv");
+    const auto l = load(folder);
+    const std::vector<std::string> expected = {
+        "Checking required files and directories...",
+        "[bl]PLAYLIST[/bl] folder: [b]OK[/b]",
+        "[bl]CLIPINF[/bl] folder: [b]OK[/b]",
+        "[bl]BACKUP[/bl] folder: [re]missing[/re]",
+        "index.bdmv: [re]missing[/re]",
+        "MovieObject.bdmv: [re]missing[/re]",
+        "[b]Check failed.[/b]",
+        "Reading the files that are there; the folder is shown read-only.",
+        "Reading playlists",
+        "  Found [b]2[/b] playlists.",
+        "Reading clipinfos",
+        "  Found [b]3[/b] clipinfos.",
+        "[bl]AUXDATA[/bl] folder: [re]missing[/re]",
+        "[bl]STREAM[/bl] folder: [b]OK[/b]",
+        "  Stream 00002.m2ts [re]missing[/re]",
+        "  Found [b]2[/b] AV streams, [re]missing[/re] [b]1[/b]",
+        "[bl]META[/bl] folder: [re]missing[/re]",
+        "[bl]BDJO[/bl] folder: [re]missing[/re]",
+        "[bl]JAR[/bl] folder: [re]missing[/re]",
+        "[b]Incomplete folder:[/b] read-only, nothing of it is saved.",
+        "",
+    };
+    EXPECT_EQ(l->sink.lines, expected);
+    EXPECT_FALSE(l->error);
+    EXPECT_EQ(l->sink.panel0, " Ready. ");
+    EXPECT_EQ(l->sink.panel1, std::string(" ") + kIncompleteFolderStatus + " ");
+    const auto& d = l->disc;
+    EXPECT_FALSE(d.checkPassed);
+    EXPECT_TRUE(d.incomplete);
+    EXPECT_TRUE(d.loaded());
+    EXPECT_FALSE(d.movieObjectRead);
+    EXPECT_FALSE(d.indexRead);
+    EXPECT_EQ(d.playlists, (std::vector<std::string>{"00000", "00001"}));
+    EXPECT_EQ(d.clips, (std::vector<std::string>{"00001", "00002", "00003"}));
+    ASSERT_EQ(d.streams.size(), 3u);
+    EXPECT_EQ(d.streams[2].file_name, "00003.m2ts");
+    EXPECT_EQ(windowTitle(d), "Navelo v0.27b [RIP] (incomplete)");
+}
+
+TEST(LoadSequence, WhatAFailedCheckStillReads) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> removed;  // relative to the BDMV folder
+        bool incomplete, movieObjectRead, indexRead;
+        std::size_t playlists;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"no index.bdmv", {"index.bdmv"}, true, true, false, 2, "Navelo v0.27b [D] (incomplete)"},
+        {"no MovieObject.bdmv", {"MovieObject.bdmv"}, true, false, true, 2, "Navelo v0.27b [D] (incomplete)"},
+        {"no PLAYLIST folder", {"PLAYLIST"}, true, true, true, 0, "Navelo v0.27b [D] (incomplete)"},
+        {"only BACKUP", {"PLAYLIST", "CLIPINF", "index.bdmv", "MovieObject.bdmv"}, false, false, false, 0, "Navelo v0.27b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = makeDisc(dir / "D");
+        for (const char* item : c.removed) fs::remove_all(fs::path(folder) / item);
+        const auto l = load(folder);
+        const auto plain = l->sink.plain();
+        auto count = [&](const std::string& s) { return std::count(plain.begin(), plain.end(), s); };
+        EXPECT_EQ(count("Check failed."), 1);
+        EXPECT_FALSE(l->disc.checkPassed);
+        EXPECT_EQ(l->disc.incomplete, c.incomplete);
+        EXPECT_EQ(l->disc.movieObjectRead, c.movieObjectRead);
+        EXPECT_EQ(l->disc.indexRead, c.indexRead);
+        EXPECT_EQ(l->disc.playlists.size(), c.playlists);
+        EXPECT_EQ(windowTitle(l->disc), c.title);
+        // A missing file is only named in the checklist; nothing tries to open it.
+        EXPECT_FALSE(l->error);
+        EXPECT_EQ(count("Reading MovieObject.bdmv"), c.movieObjectRead ? 1 : 0);
+        EXPECT_EQ(count("Reading index.bdmv"), c.indexRead ? 1 : 0);
+        if (c.incomplete) {
+            EXPECT_EQ(count("Incomplete folder: read-only, nothing of it is saved."), 1);
+        } else {
+            EXPECT_EQ(plain.back(), "Check failed.");
+        }
+    }
 }
 
 TEST(LoadSequence, BadNavigationFilesAreReportedAndTheLoadGoesOn) {

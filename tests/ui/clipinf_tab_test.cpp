@@ -20,6 +20,7 @@
 
 #include "ui/clipinf_tab.h"
 #include "ui/log_view.h"
+#include "ui/menu_tab.h"
 #include "ui/menu_display_options.h"
 #include "ui/main_window.h"
 #include "ui/options_tab.h"
@@ -185,9 +186,76 @@ TEST(ClipinfTab, JumpFromThePlayListReadsTheClip) {
     EXPECT_EQ(s.w->clipinfTab()->currentName(), "00006");
     EXPECT_EQ(s.rows("sgCI"), 4);
     EXPECT_EQ(s.cell("sgCI", 3, 1), "1400");
-    // A clip the list lacks selects nothing and reads nothing.
+    // A clip the list lacks selects nothing and reads nothing; the grids of
+    // 00006 go, and the miss is said.
     emit s.w->playlistTab()->clipRequested("00001");
     EXPECT_EQ(s.w->clipinfTab()->clipList()->currentIndex(), -1);
+    EXPECT_EQ(s.logLines().last(), "ERROR: Missing clip: 00001.clpi");
+    EXPECT_TRUE(s.w->statusPanels()->errorLook());
+    EXPECT_EQ(s.w->statusPanels()->panelText(1), " Missing clip: 00001.clpi");
+    EXPECT_FALSE(s.w->clipinfTab()->hasClip());
+    for (const char* grid : {"sgCI", "sgEPmap", "sgSequence", "sgSTCseq"}) {
+        EXPECT_EQ(s.rows(grid), 1) << grid;
+        EXPECT_EQ(s.cell(grid, 0, 1), "") << grid;
+        EXPECT_FALSE(s.find<QTableView>(grid)->isEnabled()) << grid;
+    }
+    EXPECT_EQ(s.find<QLineEdit>("iePackets")->text(), "");
+    EXPECT_EQ(s.label("lStreamname"), "-");
+    for (const char* b : {"bPlay", "bSavePES", "bLoadToMenu"}) EXPECT_FALSE(s.find<QPushButton>(b)->isEnabled()) << b;
+}
+
+TEST(ClipinfTab, AJumpFromAPlayItemReadsTheClipOnceWhateverWasLoadedBefore) {
+    SampleWindow s;
+    s.open();
+    // Each load resets the PlayList views; the jump stays one jump.
+    s.w->bReadBDMVClick();
+    s.w->bReadBDMVClick();
+    s.w->showTab(ui::Tab::Playlist);
+    ASSERT_TRUE(s.w->playlistTab()->selectPlaylist("00003"));
+    s.w->playlistTab()->readSelected();
+    auto* items = s.find<QTableView>("sgPLitem");
+    ASSERT_TRUE(items->isEnabled());
+    const int before = static_cast<int>(s.logLines().count("Reading 00006.clpi"));
+    items->setCurrentIndex(items->model()->index(0, 0));
+    emit items->doubleClicked(items->model()->index(0, 0));
+    EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Clipinf));
+    EXPECT_EQ(s.logLines().count("Reading 00006.clpi"), before + 1);
+}
+
+TEST(ClipinfTab, ASecondLongOperationIsRefusedWithAWord) {
+    SampleWindow s;
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    const QString message = ui::MainWindow::kOperationRunningMessage;
+    const QString stream = QString::fromStdString((s.bdmv / "STREAM" / "00006.m2ts").string());
+    s.find<QTableView>("sgCI")->selectRow(2);
+    // Nothing between the start and the requests below lets the pass report its end.
+    s.w->clipinfTab()->bSavePESClick();
+    ASSERT_TRUE(s.w->longOperationRunning());
+    emit s.w->clipinfTab()->menuLoadRequested(stream, "00006.m2ts", 0x1400);
+    EXPECT_EQ(s.logLines().last(), message);
+    EXPECT_EQ(s.w->statusPanels()->panelText(0), " " + message + " ");
+    // Another Save PID, and a folder load, get the same answer.
+    ExtractionRequest again;
+    again.streamFile = s.bdmv / "STREAM" / "00006.m2ts";
+    again.clipName = "00006";
+    again.row = {"1011", "AVC", ""};
+    again.outputFolder = (s.dir / "out").string();
+    emit s.w->clipinfTab()->extractionRequested(again);
+    const auto loads = s.logLines().count("Checking required files and directories...");
+    s.w->bReadBDMVClick();
+    EXPECT_EQ(s.logLines().count(message), 3);
+    EXPECT_EQ(s.logLines().count("Checking required files and directories..."), loads);
+    EXPECT_TRUE(s.w->disc().checkPassed);
+    ASSERT_TRUE(s.waitForOperation());
+    EXPECT_FALSE(s.w->menuTab()->hasMenu());
+    EXPECT_EQ(s.logLines().count(message), 3);
+    EXPECT_TRUE(fs::exists(s.dir / "out" / "00006_PID1200_PG_eng.sup"));
+
+    // Once the save is over, the menu loads.
+    emit s.w->clipinfTab()->menuLoadRequested(stream, "00006.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    EXPECT_TRUE(s.w->menuTab()->hasMenu());
 }
 
 TEST(ClipinfTab, MissingStreamGreysTheLabelsAndDisablesTheActions) {
@@ -203,7 +271,7 @@ TEST(ClipinfTab, MissingStreamGreysTheLabelsAndDisablesTheActions) {
     for (const char* b : {"bPlay", "bSavePES", "bLoadToMenu"}) EXPECT_FALSE(s.find<QPushButton>(b)->isEnabled()) << b;
 }
 
-TEST(ClipinfTab, DamagedClipIsAnErrorAndKeepsTheViews) {
+TEST(ClipinfTab, DamagedClipIsAnErrorAndClearsTheViews) {
     SampleWindow s(true);
     fs::copy_file(s.bdmv / "CLIPINF" / "00006.clpi", s.bdmv / "CLIPINF" / "00007.clpi");
     writeFile(s.bdmv / "CLIPINF" / "00007.clpi", {'H', 'D', 'M', 'V', '0', '4', '0', '0'});
@@ -214,9 +282,24 @@ TEST(ClipinfTab, DamagedClipIsAnErrorAndKeepsTheViews) {
     QTest::mouseClick(s.find<QPushButton>("bReadCI"), Qt::LeftButton);
     EXPECT_TRUE(s.logLines().contains("ERROR: Invalid format: 00007.clpi"));
     EXPECT_TRUE(s.w->statusPanels()->errorLook());
-    EXPECT_EQ(s.rows("sgCI"), 4);
-    EXPECT_EQ(s.cell("sgCI", 3, 1), "1400");
+    // The grids of 00006 would pass for those of 00007: they go.
+    EXPECT_EQ(s.rows("sgCI"), 1);
+    EXPECT_EQ(s.cell("sgCI", 0, 1), "");
+    EXPECT_FALSE(s.find<QTableView>("sgCI")->isEnabled());
+    EXPECT_FALSE(s.w->clipinfTab()->hasClip());
+    EXPECT_EQ(s.label("lStreamname"), "00007.m2ts");
     EXPECT_EQ(s.label("lStreamsize"), "missing file");
+
+    // A listed clip whose file has gone since the load: the same.
+    ASSERT_TRUE(s.w->clipinfTab()->selectClip("00006"));
+    QTest::mouseClick(s.find<QPushButton>("bReadCI"), Qt::LeftButton);
+    ASSERT_EQ(s.rows("sgCI"), 4);
+    fs::remove(s.bdmv / "CLIPINF" / "00006.clpi");
+    QTest::mouseClick(s.find<QPushButton>("bReadCI"), Qt::LeftButton);
+    EXPECT_TRUE(s.w->statusPanels()->errorLook());
+    EXPECT_EQ(s.rows("sgCI"), 1);
+    EXPECT_FALSE(s.w->clipinfTab()->hasClip());
+    for (const char* b : {"bPlay", "bSavePES", "bLoadToMenu"}) EXPECT_FALSE(s.find<QPushButton>(b)->isEnabled()) << b;
 }
 
 TEST(ClipinfTab, FindListsThePlayListsThatUseTheClip) {

@@ -14,10 +14,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QLabel>
 #include <QTest>
 #include <filesystem>
 
 #include "ui/bdmv_tab.h"
+#include "ui/clipinf_tab.h"
+#include "ui/menu_tab.h"
+#include "ui/playlist_tab.h"
+#include "ui/sound_view.h"
 #include "ui/execute_panel.h"
 #include "ui/register_panel.h"
 #include <QComboBox>
@@ -140,9 +145,126 @@ TEST(MainWindow, FailedCheckAndFormatErrorsShowInTheLog) {
 
     fs::remove_all(fs::path(folder) / "BACKUP");
     win.w->bReadBDMVClick();
+    EXPECT_TRUE(win.logLines().contains("Check failed."));
+    EXPECT_FALSE(win.w->saveButton()->isEnabled());
+    // A folder with nothing of a disc in it ends its log with the failed check.
+    for (const char* item : {"PLAYLIST", "CLIPINF", "index.bdmv", "MovieObject.bdmv"}) fs::remove_all(fs::path(folder) / item);
+    win.w->bReadBDMVClick();
     EXPECT_EQ(win.logLines().last(), "Check failed.");
     EXPECT_FALSE(win.w->saveButton()->isEnabled());
     EXPECT_FALSE(win.grid("sgTitles")->isEnabled());
+}
+
+TEST(MainWindow, AFailedLoadClearsEveryViewOfTheDiscBefore) {
+    TempDir dir;
+    DiscLayout layout;
+    layout.sound = true;
+    layout.bdjo = {"00000"};
+    IndexLayout index;
+    index.titles = {EntryLayout{1, 0, 0, 0, {}}, EntryLayout{1, 0, 1, 1, {}}};
+    index.provider = "ACME";
+    layout.index = indexFile(index);
+    const std::string folder = makeDisc(dir / "MOVIE", layout);
+    Window win(arg(folder));
+    auto label = [&](const char* name) { return win.w->findChild<QLabel*>(name)->text(); };
+    auto combo = [&](const char* name) { return win.w->findChild<QComboBox*>(name); };
+    ASSERT_EQ(win.w->windowTitle(), "Navelo v0.27b [MOVIE]");
+    ASSERT_EQ(label("lTitlenum"), "2 + 2 titles");
+    ASSERT_EQ(win.w->findChild<QLineEdit*>("eContent")->text(), "ACME");
+    ASSERT_TRUE(win.w->bdmvTab()->soundView()->isVisibleTo(win.w.get()));
+    ASSERT_GT(combo("cbBDJO")->count(), 0);
+
+    // A BDMV folder with nothing of a disc in it.
+    const fs::path empty = dir / "EMPTY" / "BDMV";
+    fs::create_directories(empty / "BACKUP");
+    win.w->bdmvTab()->folderField()->setText(QString::fromStdString(empty.string() + "/"));
+    win.w->bReadBDMVClick();
+    EXPECT_EQ(win.logLines().last(), "Check failed.");
+    EXPECT_EQ(win.w->windowTitle(), "Navelo v0.27b");
+    EXPECT_FALSE(win.w->disc().loaded());
+    for (const char* name : {"lTitlenum", "lObjects", "lIndexExtDat", "lObjExtDat"}) EXPECT_EQ(label(name), "") << name;
+    EXPECT_EQ(win.w->findChild<QLineEdit*>("eContent")->text(), "");
+    for (const char* grid : {"sgTitles", "sgObject", "sgCommands"}) {
+        EXPECT_FALSE(win.grid(grid)->isEnabled()) << grid;
+        EXPECT_EQ(win.grid(grid)->model()->rowCount(), 1) << grid;
+        EXPECT_EQ(win.cell(grid, 0, 1), "") << grid;
+    }
+    for (const char* name : {"cbTitleNo", "cbTitleOID", "cbFPBObject", "cbTMObject", "cbFPBFile", "cbTMFile", "cbTitleFN",
+                             "cbPlaylist", "cbClipinf", "cbBDJO"}) {
+        EXPECT_EQ(combo(name)->count(), 0) << name;
+    }
+    for (const char* name : {"cbFPBon", "cbTMon"}) EXPECT_FALSE(win.w->findChild<QCheckBox*>(name)->isChecked()) << name;
+    EXPECT_FALSE(win.w->bdmvTab()->soundView()->isVisibleTo(win.w.get()));
+    EXPECT_EQ(win.w->executePanel()->cbObject()->count(), 0);
+    EXPECT_FALSE(win.w->executePanel()->isEnabled());
+    // Nothing is left that Save could write under the new folder's path.
+    for (const ui::Tab tab : {ui::Tab::Bdmv, ui::Tab::Playlist, ui::Tab::Clipinf}) {
+        win.w->showTab(tab);
+        EXPECT_FALSE(win.w->saveButton()->isEnabled()) << static_cast<int>(tab);
+    }
+    win.w->showTab(ui::Tab::Bdmv);
+    QTest::mouseClick(win.w->saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(fs::exists(empty / "index.bdmv"));
+    EXPECT_FALSE(fs::exists(empty / "MovieObject.bdmv"));
+    EXPECT_FALSE(fs::exists(empty / "AUXDATA"));
+}
+
+TEST(MainWindow, AnIncompleteFolderIsShownReadOnly) {
+    TempDir dir;
+    const fs::path sample = fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV";
+    fs::create_directories(dir / "DEMO" / "BDMV");
+    fs::copy(sample, dir / "DEMO" / "BDMV", fs::copy_options::recursive);
+    Window win(arg((dir / "DEMO" / "BDMV").string() + "/"));
+    ASSERT_TRUE(win.w->disc().checkPassed);
+    // The menu of the complete disc, read before the next folder.
+    emit win.w->clipinfTab()->menuLoadRequested(QString::fromStdString((dir / "DEMO" / "BDMV" / "STREAM" / "00006.m2ts").string()),
+                                                "00006.m2ts", 0x1400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !win.w->longOperationRunning(); }, 30000));
+    ASSERT_TRUE(win.w->menuTab()->hasMenu());
+
+    // A rip with its PlayLists, clips and streams but neither navigation file nor BACKUP.
+    const fs::path rip = dir / "RIP" / "BDMV";
+    fs::create_directories(rip);
+    fs::copy(sample, rip, fs::copy_options::recursive);
+    for (const char* item : {"index.bdmv", "MovieObject.bdmv", "BACKUP"}) fs::remove_all(rip / item);
+    win.w->bdmvTab()->folderField()->setText(QString::fromStdString(rip.string() + "/"));
+    win.w->showTab(ui::Tab::Bdmv);
+    win.w->bReadBDMVClick();
+    EXPECT_TRUE(win.logLines().contains("Check failed."));
+    EXPECT_TRUE(win.w->disc().incomplete);
+    EXPECT_EQ(win.w->windowTitle(), "Navelo v0.27b [RIP] (incomplete)");
+    EXPECT_EQ(win.w->statusPanels()->panelText(1), QString(" ") + kIncompleteFolderStatus + " ");
+    EXPECT_FALSE(win.w->menuTab()->hasMenu());
+    EXPECT_FALSE(win.grid("sgTitles")->isEnabled());
+    EXPECT_EQ(win.w->findChild<QLabel*>("lTitlenum")->text(), "");
+    EXPECT_FALSE(win.w->saveButton()->isEnabled());
+    EXPECT_TRUE(win.w->findChild<QPushButton*>("bFind")->isEnabled());
+
+    // Its PlayLists and clips are there to browse, and Save stays off for them.
+    win.w->showTab(ui::Tab::Playlist);
+    EXPECT_TRUE(win.w->findChild<QComboBox*>("cbPlaylist")->isEnabled());
+    EXPECT_EQ(win.w->playlistTab()->currentName(), "00000");
+    EXPECT_TRUE(win.grid("sgPLitem")->isEnabled());
+    EXPECT_FALSE(win.w->saveButton()->isEnabled());
+    win.w->showTab(ui::Tab::Clipinf);
+    EXPECT_EQ(win.w->clipinfTab()->currentName(), "00006");
+    EXPECT_EQ(win.grid("sgCI")->model()->rowCount(), 4);
+    EXPECT_EQ(win.cell("sgCI", 3, 1), "1400");
+    EXPECT_FALSE(win.w->saveButton()->isEnabled());
+
+    // A folder that lacks only index.bdmv shows its movie objects; the BDMV tab saves nothing.
+    fs::copy(sample / "MovieObject.bdmv", rip / "MovieObject.bdmv");
+    fs::create_directories(rip / "BACKUP");
+    win.w->showTab(ui::Tab::Bdmv);
+    win.w->bReadBDMVClick();
+    EXPECT_TRUE(win.w->disc().incomplete);
+    EXPECT_TRUE(win.grid("sgObject")->isEnabled());
+    EXPECT_EQ(win.grid("sgObject")->model()->rowCount(), static_cast<int>(win.w->disc().movieObject.objects.mobjs.size()));
+    EXPECT_NE(win.w->findChild<QLabel*>("lObjects")->text(), "");
+    EXPECT_FALSE(win.w->saveButton()->isEnabled());
+    QTest::mouseClick(win.w->saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(fs::exists(rip / "index.bdmv"));
+    EXPECT_FALSE(fs::exists(rip / "MovieObject.bdmv.backup"));
 }
 
 TEST(MainWindow, AShortMovieObjectFileShowsOnlyTheObjectsItHolds) {
