@@ -121,7 +121,7 @@ void SoundView::showSound(LoadedDisc* disc) {
     reset();
     if (!disc || !disc->checkPassed || !disc->soundPresent) return;
     disc_ = disc;
-    // A file that could not be read shows no entries (and is not saved).
+    // A file that could not be read is never saved; of a damaged one the recovered entries show.
     lSNDExtDat_->setText(sound() ? q(ExtDatCap(sound()->extension)) : QString());
     bEditSndExtDat_->setEnabled(sound() != nullptr);
     // A damaged file with nothing recovered shows an empty, disabled grid.

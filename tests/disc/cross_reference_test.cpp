@@ -265,4 +265,40 @@ TEST(CrossReference, PlayListSearchMatchesTheCommandsOnRealDiscs) {
     EXPECT_GT(found, 20);
 }
 
+TEST(CrossReference, PlayListSearchMatchesTheBdjObjectsOnRealDiscs) {
+    const auto root = corpusDir();
+    if (root.empty()) GTEST_SKIP() << "corpus not present";
+    int found = 0;
+    for (const auto& bdmv : corpusBdmvFolders()) {
+        if (!fs::is_directory(bdmv / "BDJO")) continue;
+        NullLogSink none;
+        Log quiet(none);
+        const LoadedDisc disc = loadDisc(bdmv.string(), quiet);
+        if (!disc.checkPassed) continue;
+        for (const auto& pl : disc.playlists) {
+            // The table of accessible PlayLists, walked over the bytes: its start at 16; the flag word, then 6 bytes a name.
+            std::vector<std::string> expected = findPlayListUses(disc.movieObject, pl).lines;
+            for (const auto& name : disc.bdjoFiles) {
+                const auto b = readFile(bdmv / "BDJO" / (name + ".bdjo"));
+                const std::size_t at = be(b, 16, 4);
+                const std::uint32_t word = be(b, at + 4, 2);
+                bool named = false;
+                for (std::uint32_t k = 0; k < (word >> 5); ++k) {
+                    const std::size_t n = at + 8 + 6 * k;
+                    named = named || std::string(b.begin() + static_cast<std::ptrdiff_t>(n), b.begin() + static_cast<std::ptrdiff_t>(n + 5)) == pl;
+                }
+                if (named) expected.push_back(name + ".bdjo , accessible PlayList");
+                else if (word & 0x10) expected.push_back(name + ".bdjo , access to all PlayLists");
+            }
+            RecordingSink sink;
+            Log log(sink);
+            const FindResult r = findPlayListUses(disc, pl, log);
+            EXPECT_FALSE(r.bdjoRejected) << bdmv << " " << pl;
+            EXPECT_EQ(r.lines, expected) << bdmv << " " << pl;
+            found += static_cast<int>(r.lines.size());
+        }
+    }
+    EXPECT_GT(found, 0);
+}
+
 }  // namespace
