@@ -1,6 +1,8 @@
 // sound.bdmv: read, write, read again; the second read must give the same model.
+// A refused file goes to the recovery, whose entries must lie inside the file.
 #include "fuzz_check.h"
 #include "sound/sound_file.h"
+#include "sound/sound_recovery.h"
 #include "sound/wav_file.h"
 
 using namespace navelo;
@@ -8,7 +10,19 @@ using namespace navelo;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto in = fuzz::readerOf(kSoundFileName, data, size);
     auto first = readSound(in);
-    if (!first) return 0;
+    if (!first) {
+        const auto recovered = recoverSound(in, first.error());
+        if (!recovered) return 0;
+        std::size_t taken = 0;
+        for (const auto& entry : recovered->model.index.entries) {
+            fuzz::require(entry.data.size() == entry.sound_data_length, "recovered sound entry cut");
+            taken += entry.data.size();
+            (void)mkWav(entry);
+        }
+        fuzz::require(taken <= size, "recovered sound data outgrow the file");
+        fuzz::require(recovered->numbers.size() == recovered->model.index.entries.size(), "recovered numbers disagree");
+        return 0;
+    }
     for (const auto& entry : first->model.index.entries) (void)mkWav(entry);
     auto bytes = writeSound(first->model);
     if (!bytes) return 0;

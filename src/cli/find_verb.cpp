@@ -22,8 +22,9 @@ int runFind(const std::string& dir, const std::string& playList, const std::stri
     CliSink sink(stdout, options.markup);
     Log log(sink);
     if (!playList.empty()) {
-        logFindResult(findPlayListUses(disc.movieObject, playList), log);
-        return 0;
+        const FindResult result = findPlayListUses(disc, playList, log);
+        logFindResult(result, log);
+        return result.bdjoRejected ? 1 : 0;
     }
     const FindResult result = findClipUses(disc, clip, log);
     logFindResult(result, log);

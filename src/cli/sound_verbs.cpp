@@ -1,5 +1,6 @@
 // `show sound`, `sound export` and `sound import`: the sound group of the
 // BDMV tab, its "Save sound entry" button, its Insert key and Save.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/save.h"
 #include "sound/sound_file.h"
 #include "sound/sound_import.h"
+#include "sound/sound_recovery.h"
 #include "sound/sound_rows.h"
 
 namespace navelo::cli {
@@ -38,6 +40,8 @@ struct SoundInput {
     LoadedDisc disc;
     std::optional<TSND> sound;  // the file read in full; nullopt when absent
     bool failed = false;        // the folder or the file was refused (printed)
+    // A refused file: the entries still whole in it, to show and export, never to save.
+    std::optional<SoundRecovery> recovered;
 };
 
 SoundInput loadSound(const std::string& dir) {
@@ -64,6 +68,7 @@ SoundInput loadSound(const std::string& dir) {
     if (!read) {
         printError(read.error().describe());
         input.failed = true;
+        input.recovered = recoverSound(*in, read.error());
         return input;
     }
     // A cut ExtensionData() still shows, as in the window, but the exit status tells.
@@ -75,23 +80,47 @@ SoundInput loadSound(const std::string& dir) {
     return input;
 }
 
-void printSound(const TSND* sound, const CommonOptions& options) {
+void printSound(const TSND* sound, const CommonOptions& options, const SoundRecovery* recovered = nullptr) {
     ShowOutput out(options.json);
-    out.grid(sound ? soundGrid(*sound) : soundGrid(TSND{}));
-    out.label("lSNDExtDat", sound ? ExtDatCap(sound->extension) : std::string());
+    if (recovered) {
+        out.grid(recoveredSoundGrid(*recovered));
+        out.label("lSNDExtDat", std::string());
+        out.label("lSNDRecovered", soundRecoveredText(*recovered));
+    } else {
+        out.grid(sound ? soundGrid(*sound) : soundGrid(TSND{}));
+        out.label("lSNDExtDat", sound ? ExtDatCap(sound->extension) : std::string());
+    }
     out.print(stdout);
+}
+
+// `sound export` of an entry recovered from a damaged file: exported as the
+// intact entry would be, with a line saying where it came from.
+int exportRecovered(const SoundRecovery& recovered, std::size_t entry, const std::string& outFile) {
+    const auto& numbers = recovered.numbers;
+    const auto at = std::find(numbers.begin(), numbers.end(), entry);
+    if (at == numbers.end()) {
+        printError(fmt::format("Sound entry {:03} of the damaged {} was not recovered ({})", entry, kSoundFileName,
+                               soundRecoveredText(recovered)));
+        return 1;
+    }
+    SoundSink sink;
+    Log log(sink);
+    if (!exportWavFile(recovered.model, static_cast<std::size_t>(at - numbers.begin()), outFile, log)) return 1;
+    std::printf("Sound entry %03zu recovered from a damaged file\n", entry);
+    return 0;
 }
 
 }  // namespace
 
 int runShowSound(const std::string& dir, const CommonOptions& options) {
     const SoundInput input = loadSound(dir);
-    printSound(input.sound ? &*input.sound : nullptr, options);
+    printSound(input.sound ? &*input.sound : nullptr, options, input.recovered ? &*input.recovered : nullptr);
     return input.failed ? 1 : 0;
 }
 
 int runSoundExport(const std::string& dir, std::size_t entry, const std::string& outFile) {
     const SoundInput input = loadSound(dir);
+    if (input.recovered) return exportRecovered(*input.recovered, entry, outFile);
     if (input.failed) return 1;
     if (!input.sound) {
         printError(fmt::format("{} has no AUXDATA/{}", dir, kSoundFileName));
@@ -104,6 +133,7 @@ int runSoundExport(const std::string& dir, std::size_t entry, const std::string&
 
 int runSoundImport(const std::string& dir, int after, const std::string& wavFile, bool save) {
     SoundInput input = loadSound(dir);
+    if (input.recovered) printError(kSoundDamagedNotSaved);
     if (input.failed) return 1;
     if (!input.sound) {
         printError(fmt::format("{} has no AUXDATA/{}", dir, kSoundFileName));

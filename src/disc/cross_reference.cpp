@@ -2,9 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "bdjo/bdjo_file.h"
+#include "core/field_reader.h"
 #include "disc/playlist_reading.h"
 
 namespace navelo {
+namespace fs = std::filesystem;
+
 namespace {
 
 // The operation words of the commands that play a PlayList named by an
@@ -45,6 +52,33 @@ FindResult findPlayListUses(const TMOBJ& movieObjects, const std::string& playLi
     return r;
 }
 
+FindResult findPlayListUses(const LoadedDisc& disc, const std::string& playListName, Log& log) {
+    FindResult r = findPlayListUses(disc.movieObject, playListName);
+    for (const auto& name : disc.bdjoFiles) {
+        const std::string file = name + ".bdjo";
+        auto in = FieldReader::open(fs::path(disc.folder) / "BDJO" / file);
+        if (!in) {
+            log.erlog(in.error().message);
+            r.bdjoRejected = true;
+            continue;
+        }
+        const auto bdjo = readBdjo(*in);
+        if (!bdjo) {
+            log.erlog(bdjo.error().describe());
+            r.bdjoRejected = true;
+            continue;
+        }
+        const auto& table = bdjo->TableOfAccessiblePlayLists;
+        const auto& names = table.PlayList_file_names;
+        if (std::find(names.begin(), names.end(), playListName) != names.end()) {
+            r.lines.push_back(file + " , accessible PlayList");
+        } else if (table.access_to_all_flag != 0) {
+            r.lines.push_back(file + " , access to all PlayLists");
+        }
+    }
+    return r;
+}
+
 FindResult findClipUses(const LoadedDisc& disc, const std::string& clipName, Log& log) {
     FindResult r;
     r.header = "[b]" + clipName + ".m2ts[/b] found in:";
@@ -57,6 +91,13 @@ FindResult findClipUses(const LoadedDisc& disc, const std::string& clipName, Log
         const auto& items = model->PlayList.PlayItems;
         for (std::size_t j = 0; j < items.size(); ++j) {
             if (items[j].Clip_Information_file_name == clipName) r.lines.push_back(fmt::format("{}.mpls , PlayItem {:03}", name, j));
+            // Angle 0 is the PlayItem's own clip, found above.
+            const auto& angles = items[j].multi_clip.angles;
+            for (std::size_t k = 1; k < angles.size(); ++k) {
+                if (angles[k].Clip_Information_file_name == clipName) {
+                    r.lines.push_back(fmt::format("{}.mpls , PlayItem {:03}, angle {}", name, j, k));
+                }
+            }
         }
         const auto& paths = model->PlayList.SubPaths;
         for (std::size_t j = 0; j < paths.size(); ++j) {

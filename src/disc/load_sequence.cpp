@@ -137,12 +137,14 @@ public:
             if (!read) {
                 log_.erlog(read.error().message);
                 d_.sound.index = {};
+                d_.soundRecovered = recoverSound(*in, read.error());
             } else {
                 d_.sound = std::move(read->model);
                 d_.soundRead = true;
                 reportTruncation(read->truncated);
             }
             log_.log(soundFoundLine(d_.sound.index.entries.size()));
+            if (d_.soundRecovered) log_.log(" " + soundRecoveredText(*d_.soundRecovered));
         }
         return true;
     }

@@ -12,6 +12,7 @@
 #include "navigation/index_file.h"
 #include "navigation/movie_object.h"
 #include "sound/sound_file.h"
+#include "sound/sound_recovery.h"
 
 namespace navelo {
 
@@ -40,6 +41,8 @@ struct LoadedDisc {
     bool soundPresent = false;  // AUXDATA/sound.bdmv exists: the sound group is shown
     bool soundRead = false;
     TSND sound;
+    // A damaged sound file (soundRead false): the entries still whole in it, shown but never saved.
+    std::optional<SoundRecovery> soundRecovered;
 
     StreamInventory streams;  // one entry per clip, in clip order
     std::string volumeTitle;

@@ -29,6 +29,13 @@ GridText soundGrid(const TSND& m) {
     return g;
 }
 
+GridText recoveredSoundGrid(const SoundRecovery& r) {
+    GridText g{"sgSounds", {kSoundGridHeader.begin(), kSoundGridHeader.end()}, {}};
+    const auto& entries = r.model.index.entries;
+    for (std::size_t i = 0; i < entries.size() && i < r.numbers.size(); ++i) g.rows.push_back(soundRow(r.numbers[i], entries[i]));
+    return g;
+}
+
 std::string groupedDecimal(std::uint64_t value) {
     std::string digits = std::to_string(value);
     for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(digits.size()) - 3; i > 0; i -= 3) {

@@ -8,6 +8,7 @@
 
 #include "navigation/navigation_rows.h"
 #include "sound/sound_file.h"
+#include "sound/sound_recovery.h"
 
 namespace navelo {
 
@@ -21,6 +22,8 @@ std::string soundLengthText(std::uint32_t length);
 // One row of sgSounds.
 std::vector<std::string> soundRow(std::size_t index, const TSoundEntries& entry);
 GridText soundGrid(const TSND& model);  // sgSounds
+// sgSounds for the entries recovered from a damaged file, numbered as the file numbers them.
+GridText recoveredSoundGrid(const SoundRecovery& recovery);
 // Panel 1 after a click in the grid: data start, length and total data
 // length of the selected entry; empty without entries.
 std::string soundEntryStatus(const TSND& model, std::size_t selected);

@@ -550,7 +550,7 @@ void MainWindow::bFindClick() {
     if (tab == Tab::Playlist) {
         const std::string name = playlistTab_->currentName().toStdString();
         if (name.empty()) return;
-        logFindResult(findPlayListUses(disc_.movieObject, name), *log_);
+        logFindResult(findPlayListUses(disc_, name, *log_), *log_);
     } else if (tab == Tab::Clipinf) {
         const std::string name = clipinfTab_->currentName().toStdString();
         if (name.empty()) return;

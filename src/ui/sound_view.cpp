@@ -70,6 +70,11 @@ SoundView::SoundView(Log& log, QWidget* parent) : QGroupBox("sound.bdmv", parent
     bEditSndExtDat_ = ext.edit;
     labels->addStretch(1);
     v->addLayout(labels);
+    lSNDRecovered_ = new QLabel;
+    lSNDRecovered_->setObjectName("lSNDRecovered");
+    lSNDRecovered_->setStyleSheet("color: red");
+    lSNDRecovered_->setToolTip("The entries whose data lie whole inside the damaged sound.bdmv: they play and export; the file is not saved");
+    v->addWidget(lSNDRecovered_);
     row->addLayout(v, 1);
     row->addLayout(buttons);
 
@@ -83,6 +88,22 @@ SoundView::SoundView(Log& log, QWidget* parent) : QGroupBox("sound.bdmv", parent
 
 TSND* SoundView::sound() const { return disc_ && disc_->soundRead ? &disc_->sound : nullptr; }
 
+const SoundRecovery* SoundView::recovered() const {
+    return disc_ && !disc_->soundRead && disc_->soundRecovered ? &*disc_->soundRecovered : nullptr;
+}
+
+const TSND* SoundView::shownSound() const {
+    if (const TSND* m = sound()) return m;
+    const SoundRecovery* r = recovered();
+    return r ? &r->model : nullptr;
+}
+
+std::size_t SoundView::entryNumber(int row) const {
+    const SoundRecovery* r = recovered();
+    const auto i = static_cast<std::size_t>(std::max(row, 0));
+    return r && i < r->numbers.size() ? r->numbers[i] : i;
+}
+
 void SoundView::reset() {
     disc_ = nullptr;
     sounds_->reset();
@@ -91,6 +112,8 @@ void SoundView::reset() {
     bbSaveSound_->setEnabled(false);
     bEditSndExtDat_->setEnabled(false);
     lSNDExtDat_->clear();
+    lSNDRecovered_->clear();
+    lSNDRecovered_->hide();
     hide();
 }
 
@@ -98,19 +121,24 @@ void SoundView::showSound(LoadedDisc* disc) {
     reset();
     if (!disc || !disc->loaded() || !disc->soundPresent) return;
     disc_ = disc;
-    // A file that could not be read shows no entries (and is not saved).
+    // A file that could not be read is never saved; of a damaged one the recovered entries show.
     lSNDExtDat_->setText(sound() ? q(ExtDatCap(sound()->extension)) : QString());
     bEditSndExtDat_->setEnabled(sound() != nullptr);
-    setGridEnabled(sgSounds_, sound() != nullptr);
+    // A damaged file with nothing recovered shows an empty, disabled grid.
+    setGridEnabled(sgSounds_, sound() != nullptr || (recovered() && !recovered()->numbers.empty()));
+    if (const SoundRecovery* r = recovered()) {
+        lSNDRecovered_->setText(q(soundRecoveredText(*r)));
+        lSNDRecovered_->show();
+    }
     showEntries(0);
     show();
 }
 
 void SoundView::showEntries(int select) {
-    const TSND* m = sound();
+    const TSND* m = shownSound();
     const bool any = m && !m->index.entries.empty();
     if (any) {
-        sounds_->setRows(soundGrid(*m).rows);
+        sounds_->setRows(recovered() ? recoveredSoundGrid(*recovered()).rows : soundGrid(*m).rows);
         sgSounds_->resizeColumnsToContents();
     } else {
         sounds_->reset();
@@ -121,7 +149,7 @@ void SoundView::showEntries(int select) {
 }
 
 int SoundView::selectedEntry() const {
-    const TSND* m = sound();
+    const TSND* m = shownSound();
     if (!m || m->index.entries.empty()) return -1;
     const QModelIndex current = sgSounds_->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
@@ -135,7 +163,7 @@ void SoundView::selectEntry(int entry) {
 }
 
 void SoundView::sgSoundsClick() {
-    const TSND* m = sound();
+    const TSND* m = shownSound();
     const int e = selectedEntry();
     log_.slog(m && e >= 0 ? soundEntryStatus(*m, static_cast<std::size_t>(e)) : std::string(), 1);
 }
@@ -174,7 +202,7 @@ void SoundView::deleteSound() {
 }
 
 void SoundView::bbSoundPlayClick() {
-    const TSND* m = sound();
+    const TSND* m = shownSound();
     const int e = selectedEntry();
     if (m && e >= 0 && player_) plWav(*player_, *m, static_cast<std::size_t>(e));
     sgSounds_->setFocus();
@@ -187,13 +215,13 @@ void SoundView::bbSaveSoundClick() {
     QFileDialog dialog(this, kSaveSoundDialogTitle, work, waveFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("wav");
-    dialog.selectFile(q(soundExportFileName(static_cast<std::size_t>(e))));
+    dialog.selectFile(q(soundExportFileName(entryNumber(e))));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) exportSound(dialog.selectedFiles().front());
     sgSounds_->setFocus();
 }
 
 bool SoundView::exportSound(const QString& wavFile) {
-    const TSND* m = sound();
+    const TSND* m = shownSound();
     const int e = selectedEntry();
     if (!m || e < 0) return false;
     return exportWavFile(*m, static_cast<std::size_t>(e), localPath(wavFile), log_);
@@ -201,6 +229,11 @@ bool SoundView::exportSound(const QString& wavFile) {
 
 bool SoundView::soundsave(const SaveOptions& options, const std::string& bdmvFolder) {
     if (!disc_ || !disc_->soundPresent) return false;
+    if (recovered()) {
+        // The recovered entries are not the file: writing them would lose the rest of it.
+        log_.log(kSoundDamagedNotSaved);
+        return false;
+    }
     if (!sound()) {
         // Writing an unreadable file's empty model over it would lose it.
         log_.log(std::string(kSoundFileName) + " was not read, so it is not saved.");

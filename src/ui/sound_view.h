@@ -2,6 +2,8 @@
 // The "sound.bdmv" group of the BDMV tab: the sound entries of the disc's
 // AUXDATA/sound.bdmv with play, export, insert (Ins) and delete (Shift+Del),
 // and the file's ExtensionData() caption. Shown only when the disc has the file.
+// A damaged file shows the entries recovered from it, marked so, to play and
+// export only: nothing is inserted, deleted or saved.
 #include <QGroupBox>
 #include <functional>
 #include <string>
@@ -33,7 +35,7 @@ public:
     // Shows the sound file of a finished load; hidden when the disc has none.
     void showSound(LoadedDisc* disc);
 
-    // The selected entry, or -1 without entries.
+    // The selected entry (its place in the grid), or -1 without entries.
     int selectedEntry() const;
     void selectEntry(int entry);
     // A click in the grid: the selected entry's addresses on status panel 1.
@@ -63,7 +65,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The model that is edited and saved: only a file read whole.
     TSND* sound() const;
+    // The entries shown, played and exported: the file read whole or what was recovered from it.
+    const TSND* shownSound() const;
+    const SoundRecovery* recovered() const;
+    // The number the file gives the entry shown in grid row `row`.
+    std::size_t entryNumber(int row) const;
     void showEntries(int select);
 
     Log& log_;
@@ -76,6 +84,7 @@ private:
     QPushButton* bbSoundPlay_;
     QPushButton* bbSaveSound_;
     QLabel* lSNDExtDat_;
+    QLabel* lSNDRecovered_;
     QPushButton* bEditSndExtDat_;
 };
 

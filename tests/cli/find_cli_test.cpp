@@ -20,7 +20,12 @@ const fs::path kSample = fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV";
 TEST(FindCli, PlayListAndClipOnTheSample) {
     const auto pl = cli({"find", kSample.string(), "--playlist", "00000"});
     ASSERT_EQ(pl.status, 0) << pl.err;
-    EXPECT_EQ(pl.out, "\nPlayList 00000 found in:\nObject 0001, Command line 0001\n");
+    // 00000.bdjo names 00000 among its accessible PlayLists; 00001.bdjo may access them all.
+    EXPECT_EQ(pl.out, "\nPlayList 00000 found in:\nObject 0001, Command line 0001\n00000.bdjo , accessible PlayList\n"
+                      "00001.bdjo , access to all PlayLists\n");
+    const auto other = cli({"find", kSample.string(), "--playlist", "00003"});
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out, "\nPlayList 00003 found in:\n00001.bdjo , access to all PlayLists\n");
 
     const auto clip = cli({"find", kSample.string(), "--clip", "00006"});
     ASSERT_EQ(clip.status, 0) << clip.err;
@@ -45,6 +50,16 @@ TEST(FindCli, RejectedPlayListsAndFailedChecksExitOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("ERROR: "), std::string::npos);
     EXPECT_NE(r.out.find("00003.mpls , PlayItem 000"), std::string::npos);
+
+    // A BD-J object that does not read: reported, the rest still found, exit 1.
+    writeFile(dir / "BDMV" / "BDJO" / "00001.bdjo", {'B', 'D', 'J', 'O', '0', '2', '0', '0'});
+    const auto bdjo = cli({"find", (dir / "BDMV").string(), "--playlist", "00000"});
+    EXPECT_EQ(bdjo.status, 1);
+    EXPECT_EQ(bdjo.out.rfind("ERROR: ", 0), 0u) << bdjo.out;
+    EXPECT_NE(bdjo.out.find("\nPlayList 00000 found in:\nObject 0001, Command line 0001\n00000.bdjo , accessible PlayList\n"),
+              std::string::npos)
+        << bdjo.out;
+    EXPECT_EQ(bdjo.out.find("00001.bdjo ,"), std::string::npos);
 
     fs::remove(dir / "BDMV" / "index.bdmv");
     EXPECT_EQ(cli({"find", (dir / "BDMV").string(), "--playlist", "00000"}).status, 1);

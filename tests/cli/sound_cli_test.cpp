@@ -84,7 +84,7 @@ TEST(SoundCli, RejectedFilesFailAndAreNeverWritten) {
     writeFile(sound, bytes);
     const auto show = cli({"show", "sound", folder});
     EXPECT_EQ(show.status, 1);
-    EXPECT_EQ(show.out, kHeader + "lSNDExtDat=\n");
+    EXPECT_EQ(show.out, kHeader + "lSNDExtDat=\nlSNDRecovered=0 of 2 sound entries recovered from a damaged file\n");
     EXPECT_EQ(show.err, "ERROR: sound.bdmv ends before its last sound entry (2 announced, 0 present) (sound.bdmv: SoundIndex/entry[0] at $00000032)\n");
     // The load reports it as an error too.
     EXPECT_EQ(cli({"load", folder}).status, 1);
@@ -96,6 +96,44 @@ TEST(SoundCli, RejectedFilesFailAndAreNeverWritten) {
     EXPECT_FALSE(fs::exists(sound.string() + ".backup"));
     EXPECT_EQ(cli({"sound", "export", folder, "0", "-o", (dir / "x.wav").string()}).status, 1);
     EXPECT_FALSE(fs::exists(dir / "x.wav"));
+}
+
+TEST(SoundCli, RecoveredEntriesOfADamagedFileShowAndExportButAreNeverSaved) {
+    TempDir dir;
+    const auto folder = discWithSound(dir);
+    const fs::path sound = fs::path(folder) / "AUXDATA" / "sound.bdmv";
+    // Intact, entry 0 exports to these bytes.
+    ASSERT_EQ(cli({"sound", "export", folder, "0", "-o", (dir / "intact.wav").string()}).status, 0);
+    // Entry 1's data said to start far beyond the file.
+    auto bytes = readFile(sound);
+    for (std::size_t i = 58; i < 62; ++i) bytes[i] = 0x7F;
+    writeFile(sound, bytes);
+
+    const auto show = cli({"show", "sound", folder});
+    EXPECT_EQ(show.status, 1);
+    EXPECT_EQ(show.out, kHeader + "000\tStereo\t48kHz\t16\t0 s\nlSNDExtDat=\n"
+                                  "lSNDRecovered=1 of 2 sound entries recovered from a damaged file\n");
+    EXPECT_EQ(show.err.rfind("ERROR: sound.bdmv ends inside the data of sound entry 1", 0), 0u) << show.err;
+
+    const auto exported = cli({"sound", "export", folder, "0", "-o", (dir / "recovered.wav").string()});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(exported.out, "Sound entry 000 recovered from a damaged file\n");
+    EXPECT_EQ(readFile(dir / "recovered.wav"), readFile(dir / "intact.wav"));
+    const auto lost = cli({"sound", "export", folder, "1", "-o", (dir / "lost.wav").string()});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_NE(lost.err.find("ERROR: Sound entry 001 of the damaged sound.bdmv was not recovered (1 of 2 sound entries recovered from a damaged file)"),
+              std::string::npos)
+        << lost.err;
+    EXPECT_FALSE(fs::exists(dir / "lost.wav"));
+
+    writeFile(dir / "tone.wav", monoWav({1, 0, 2, 0}));
+    const auto import = cli({"sound", "import", folder, "0", (dir / "tone.wav").string(), "--save"});
+    EXPECT_EQ(import.status, 1);
+    EXPECT_NE(import.err.find("ERROR: sound.bdmv is damaged, so it is not saved: only its recovered entries are shown.\n"),
+              std::string::npos)
+        << import.err;
+    EXPECT_EQ(readFile(sound), bytes);
+    EXPECT_FALSE(fs::exists(sound.string() + ".backup"));
 }
 
 TEST(SoundCli, ExportImportAndSave) {

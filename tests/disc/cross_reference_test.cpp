@@ -4,8 +4,11 @@
 #include <map>
 #include <set>
 
+#include "bdjo/bdjo_fixture.h"
 #include "core/field_reader.h"
 #include "disc/cross_reference.h"
+#include "playlist/mpls_fixture.h"
+#include "support/disc_builder.h"
 #include "support/recording_sink.h"
 #include "support/test_paths.h"
 
@@ -48,6 +51,106 @@ TEST(CrossReference, CommandsThatPlayAPlayList) {
     EXPECT_EQ(playListNumber("abc"), 0u);
 }
 
+TEST(CrossReference, ClipSearchFindsTheAnglesOfEachPlayItem) {
+    TempDir dir;
+    DiscLayout layout;
+    const std::string folder = makeDisc(dir / "MOVIE", layout);
+    writeFile(fs::path(folder) / "PLAYLIST" / "00000.mpls", mpls::file({}));
+    mpls::File f;
+    mpls::PlayItem plain;
+    plain.clip = "00003";
+    mpls::PlayItem angled;  // angle 0 is its own clip 00007; angles 1 and 2 are 00003 and 00008
+    angled.clip = "00007";
+    angled.flags = 0x11;
+    angled.angles = 3;
+    angled.angleRefs = {mpls::clipRef("00003"), mpls::clipRef("00008")};
+    mpls::PlayItem both = plain;  // the clip as the PlayItem's own and as its angle 1
+    both.flags = 0x11;
+    both.angles = 2;
+    both.angleRefs = {mpls::clipRef("00003")};
+    f.items = {plain, angled, both};
+    mpls::SubPath path;
+    path.items[0].clip = "00003";
+    f.subPaths = {path};
+    writeFile(fs::path(folder) / "PLAYLIST" / "00001.mpls", mpls::file(f));
+
+    NullLogSink none;
+    Log quiet(none);
+    const LoadedDisc disc = loadDisc(folder, quiet);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"00003",
+         {"00001.mpls , PlayItem 000", "00001.mpls , PlayItem 001, angle 1", "00001.mpls , PlayItem 002",
+          "00001.mpls , PlayItem 002, angle 1", "00001.mpls , SubPath 000, SubPlayItem 000"}},
+        {"00007", {"00001.mpls , PlayItem 001"}},  // angle 0 is the PlayItem's own line
+        {"00008", {"00001.mpls , PlayItem 001, angle 2"}},
+        {"00001", {"00000.mpls , PlayItem 000"}},
+    };
+    for (const auto& [clip, lines] : cases) {
+        RecordingSink sink;
+        Log log(sink);
+        const FindResult r = findClipUses(disc, clip, log);
+        EXPECT_FALSE(r.playListRejected) << clip;
+        EXPECT_EQ(r.lines, lines) << clip;
+    }
+}
+
+TEST(CrossReference, PlayListSearchFindsTheBdjObjectsThatMayPlayIt) {
+    TempDir dir;
+    DiscLayout layout;
+    layout.bdjo = {"00000", "00001", "00002", "00003"};
+    layout.movieObject = movieObjectFile({{0x8000, {{0x22800000, 1, 0}}}});
+    const std::string folder = makeDisc(dir / "MOVIE", layout);
+    const fs::path bdjo = fs::path(folder) / "BDJO";
+    bdjo::File names;  // two PlayLists named, not all
+    names.playLists = {"00001", "00005"};
+    names.playListWord = 2 << 5;
+    writeFile(bdjo / "00000.bdjo", bdjo::bytes(names));
+    bdjo::File all;  // access to all, none named
+    all.playLists = {};
+    all.playListWord = 0x0010;
+    writeFile(bdjo / "00001.bdjo", bdjo::bytes(all));
+    bdjo::File both;  // access to all, and 00001 named: named is what it says
+    both.playLists = {"00001"};
+    both.playListWord = (1 << 5) | 0x0010;
+    writeFile(bdjo / "00002.bdjo", bdjo::bytes(both));
+    bdjo::File none;  // names another PlayList only
+    none.playLists = {"00009"};
+    none.playListWord = 1 << 5;
+    writeFile(bdjo / "00003.bdjo", bdjo::bytes(none));
+
+    NullLogSink quietSink;
+    Log quiet(quietSink);
+    const LoadedDisc disc = loadDisc(folder, quiet);
+    ASSERT_EQ(disc.bdjoFiles.size(), 4u);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"00001",
+         {"Object 0000, Command line 0000", "00000.bdjo , accessible PlayList", "00001.bdjo , access to all PlayLists",
+          "00002.bdjo , accessible PlayList"}},
+        {"00005", {"00000.bdjo , accessible PlayList", "00001.bdjo , access to all PlayLists", "00002.bdjo , access to all PlayLists"}},
+        {"00009", {"00001.bdjo , access to all PlayLists", "00002.bdjo , access to all PlayLists", "00003.bdjo , accessible PlayList"}},
+    };
+    for (const auto& [playList, lines] : cases) {
+        RecordingSink sink;
+        Log log(sink);
+        const FindResult r = findPlayListUses(disc, playList, log);
+        EXPECT_FALSE(r.bdjoRejected) << playList;
+        EXPECT_EQ(r.header, "PlayList [b]" + playList + "[/b] found in:");
+        EXPECT_EQ(r.lines, lines) << playList;
+        EXPECT_TRUE(sink.plain().empty()) << playList;  // BD-J objects are read without log lines
+    }
+
+    // A BD-J object that does not read is reported; the others still count.
+    writeFile(bdjo / "00001.bdjo", {'B', 'D', 'J', 'O'});
+    RecordingSink sink;
+    Log log(sink);
+    const FindResult r = findPlayListUses(disc, "00001", log);
+    EXPECT_TRUE(r.bdjoRejected);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"Object 0000, Command line 0000", "00000.bdjo , accessible PlayList",
+                                                 "00002.bdjo , accessible PlayList"}));
+    ASSERT_EQ(sink.plain().size(), 1u);
+    EXPECT_EQ(sink.plain()[0].rfind("ERROR: ", 0), 0u) << sink.plain()[0];
+}
+
 // ---- An independent walk over the bytes of real files ----------------------
 
 std::uint32_t be(const std::vector<std::uint8_t>& b, std::size_t at, int n) {
@@ -69,6 +172,17 @@ std::vector<std::string> clipUsesByBytes(const fs::path& bdmv, const std::vector
             if (std::string(b.begin() + static_cast<std::ptrdiff_t>(at + 2), b.begin() + static_cast<std::ptrdiff_t>(at + 7)) == clip) {
                 std::snprintf(line, sizeof line, "%s.mpls , PlayItem %03u", name.c_str(), j);
                 out.push_back(line);
+            }
+            // Multi-angle (bit 4 of the flags): number_of_angles at 34, the further angles' clip references from 36.
+            if (be(b, at + 12, 1) & 0x10) {
+                const std::uint32_t angles = be(b, at + 34, 1);
+                for (std::uint32_t k = 1; k < angles; ++k) {
+                    const std::size_t ref = at + 36 + 10 * (k - 1);
+                    if (std::string(b.begin() + static_cast<std::ptrdiff_t>(ref), b.begin() + static_cast<std::ptrdiff_t>(ref + 5)) == clip) {
+                        std::snprintf(line, sizeof line, "%s.mpls , PlayItem %03u, angle %u", name.c_str(), j, k);
+                        out.push_back(line);
+                    }
+                }
             }
             at += 2 + be(b, at, 2);
         }
@@ -149,6 +263,42 @@ TEST(CrossReference, PlayListSearchMatchesTheCommandsOnRealDiscs) {
         }
     }
     EXPECT_GT(found, 20);
+}
+
+TEST(CrossReference, PlayListSearchMatchesTheBdjObjectsOnRealDiscs) {
+    const auto root = corpusDir();
+    if (root.empty()) GTEST_SKIP() << "corpus not present";
+    int found = 0;
+    for (const auto& bdmv : corpusBdmvFolders()) {
+        if (!fs::is_directory(bdmv / "BDJO")) continue;
+        NullLogSink none;
+        Log quiet(none);
+        const LoadedDisc disc = loadDisc(bdmv.string(), quiet);
+        if (!disc.checkPassed) continue;
+        for (const auto& pl : disc.playlists) {
+            // The table of accessible PlayLists, walked over the bytes: its start at 16; the flag word, then 6 bytes a name.
+            std::vector<std::string> expected = findPlayListUses(disc.movieObject, pl).lines;
+            for (const auto& name : disc.bdjoFiles) {
+                const auto b = readFile(bdmv / "BDJO" / (name + ".bdjo"));
+                const std::size_t at = be(b, 16, 4);
+                const std::uint32_t word = be(b, at + 4, 2);
+                bool named = false;
+                for (std::uint32_t k = 0; k < (word >> 5); ++k) {
+                    const std::size_t n = at + 8 + 6 * k;
+                    named = named || std::string(b.begin() + static_cast<std::ptrdiff_t>(n), b.begin() + static_cast<std::ptrdiff_t>(n + 5)) == pl;
+                }
+                if (named) expected.push_back(name + ".bdjo , accessible PlayList");
+                else if (word & 0x10) expected.push_back(name + ".bdjo , access to all PlayLists");
+            }
+            RecordingSink sink;
+            Log log(sink);
+            const FindResult r = findPlayListUses(disc, pl, log);
+            EXPECT_FALSE(r.bdjoRejected) << bdmv << " " << pl;
+            EXPECT_EQ(r.lines, expected) << bdmv << " " << pl;
+            found += static_cast<int>(r.lines.size());
+        }
+    }
+    EXPECT_GT(found, 0);
 }
 
 }  // namespace

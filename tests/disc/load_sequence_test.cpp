@@ -245,3 +245,38 @@ TEST(LoadSequence, UnreadableFileEndsTheLoad) {
     EXPECT_TRUE(m->error);
     EXPECT_NE(m->sink.lines.back().find("ERROR: "), std::string::npos);
 }
+
+TEST(LoadSequence, DamagedSoundFileKeepsItsWholeEntriesApart) {
+    TempDir dir;
+    DiscLayout layout;
+    layout.sound = true;
+    const std::string folder = makeDisc(dir / "X", layout);
+    // Entries of 8 and 6 bytes; the file cut inside the second one's data.
+    const fs::path sound = fs::path(folder) / "AUXDATA" / "sound.bdmv";
+    auto bytes = soundFile({8, 6});
+    bytes.resize(bytes.size() - 4);
+    writeFile(sound, bytes);
+    const auto l = load(folder);
+    const auto plain = l->sink.plain();
+    const auto at = std::find(plain.begin(), plain.end(), "Reading sound.bdmv");
+    ASSERT_NE(at, plain.end());
+    ASSERT_GE(plain.end() - at, 4);
+    EXPECT_EQ(at[1].rfind("ERROR: sound.bdmv ends inside the data of sound entry 1", 0), 0u) << at[1];
+    EXPECT_EQ(at[2], " Found 0 sound entry");
+    EXPECT_EQ(at[3], " 1 of 2 sound entries recovered from a damaged file");
+    const auto& d = l->disc;
+    EXPECT_TRUE(d.soundPresent);
+    EXPECT_FALSE(d.soundRead);  // never saved
+    EXPECT_TRUE(d.sound.index.entries.empty());
+    ASSERT_TRUE(d.soundRecovered);
+    EXPECT_EQ(d.soundRecovered->numbers, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(d.soundRecovered->damage.file, "sound.bdmv");
+    EXPECT_EQ(d.soundRecovered->model.index.entries[0].data, (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+
+    // Another format is not damage: nothing recovered.
+    bytes[5] = '4';  // version "0400"
+    writeFile(sound, bytes);
+    const auto m = load(folder);
+    EXPECT_FALSE(m->disc.soundRecovered);
+    EXPECT_FALSE(m->disc.soundRead);
+}

@@ -3,6 +3,7 @@
 // 16-bit PCM and that imports back to the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/field_reader.h"
 #include "core/file_io.h"
 #include "sound/sound_file.h"
+#include "sound/sound_recovery.h"
 #include "sound/sound_rows.h"
 #include "sound/wav_file.h"
 #include "support/run_command.h"
@@ -81,4 +83,36 @@ TEST(SoundCorpus, EveryFileReadsWritesBackAndExports) {
         }
     }
     if (!ffmpeg) GTEST_SKIP() << "no ffmpeg: the exports were not decoded";
+}
+
+TEST(SoundCorpus, RealFilesCutShortGiveUpTheirWholeEntriesUnchanged) {
+    NAVELO_REQUIRE_CORPUS();
+    for (const auto& path : corpusSoundFiles()) {
+        const std::string name = fs::relative(path, corpusDir()).string();
+        const auto bytes = readFile(path);
+        FieldReader whole(kSoundFileName, bytes);
+        auto intact = readSound(whole);
+        ASSERT_TRUE(intact.ok()) << name;
+        const auto& entries = intact->model.index.entries;
+        // Cut one byte into the data of the last entry in the file, and in the middle of the data.
+        const std::uint64_t dataStart = intact->model.SoundData_start_address;
+        std::uint64_t lastEnd = 0;
+        for (const auto& e : entries) lastEnd = std::max<std::uint64_t>(lastEnd, dataStart + e.sound_data_start_address + e.sound_data_length);
+        for (const std::uint64_t cut : {lastEnd - 1, dataStart + (lastEnd - dataStart) / 2}) {
+            FieldReader in(kSoundFileName, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+            auto strict = readSound(in);
+            ASSERT_FALSE(strict.ok()) << name;
+            const auto r = recoverSound(in, strict.error());
+            ASSERT_TRUE(r) << name;
+            std::vector<std::size_t> expected;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                if (dataStart + entries[i].sound_data_start_address + entries[i].sound_data_length <= cut) expected.push_back(i);
+            }
+            EXPECT_EQ(r->numbers, expected) << name << " cut at " << cut;
+            EXPECT_EQ(r->announced, entries.size()) << name;
+            for (std::size_t k = 0; k < r->numbers.size(); ++k) {
+                EXPECT_TRUE(mkWav(r->model.index.entries[k]) == mkWav(entries[r->numbers[k]])) << name << " entry " << r->numbers[k];
+            }
+        }
+    }
 }

@@ -322,11 +322,15 @@ TEST(ClipinfTab, FindListsThePlayListsThatUseTheClip) {
     EXPECT_EQ(s.w->playlistTab()->currentName(), "00002");
     EXPECT_TRUE(s.w->playlistTab()->model() == held);
 
-    // On the PLAYLIST tab: the commands that play the PlayList.
+    // On the PLAYLIST tab: the commands that play the PlayList, then the BD-J objects that may.
     s.w->showTab(ui::Tab::Playlist);
     ASSERT_TRUE(s.w->playlistTab()->selectPlaylist("00000"));
     QTest::mouseClick(find, Qt::LeftButton);
-    EXPECT_EQ(s.logLines().back(), "Object 0001, Command line 0001");
+    const QStringList found = s.logLines();
+    ASSERT_GE(found.size(), 4);
+    EXPECT_EQ(found.mid(found.size() - 4), (QStringList{"PlayList 00000 found in:", "Object 0001, Command line 0001",
+                                                        "00000.bdjo , accessible PlayList",
+                                                        "00001.bdjo , access to all PlayLists"}));
     EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Status));
 }
 

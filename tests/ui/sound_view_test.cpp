@@ -192,10 +192,61 @@ TEST(SoundView, AFileThatCannotBeReadIsShownEmptyAndNeverSaved) {
     EXPECT_TRUE(disc.view()->isVisibleTo(disc.w.get()));
     EXPECT_FALSE(disc.grid()->isEnabled());
     EXPECT_FALSE(disc.view()->insertSoundFrom(QString::fromStdString(writeStereoWav(disc.dir / "t.wav", 10).string())));
+    EXPECT_EQ(disc.w->findChild<QLabel*>("lSNDRecovered")->text(), "0 sound entries recovered from a damaged file");
     QTest::mouseClick(disc.w->saveButton(), Qt::LeftButton);
-    EXPECT_TRUE(disc.logLines().contains("sound.bdmv was not read, so it is not saved."));
+    EXPECT_TRUE(disc.logLines().contains("sound.bdmv is damaged, so it is not saved: only its recovered entries are shown."));
     EXPECT_EQ(readFile(disc.soundPath()), bytes);
     EXPECT_FALSE(fs::exists(disc.soundPath().string() + ".backup"));
+}
+
+TEST(SoundView, ADamagedFileShowsItsRecoveredEntriesToPlayAndExportButNeverSaves) {
+    // Three entries; the second one's data said to lie far beyond the file.
+    auto bytes = soundFile({8, 6, 4});
+    const std::size_t second = 46 + 10 + 2;
+    for (std::size_t i = 0; i < 4; ++i) bytes[second + i] = 0x7F;
+    SoundDisc disc(true, bytes);
+    EXPECT_TRUE(disc.logLines().contains(" 2 of 3 sound entries recovered from a damaged file"));
+    EXPECT_TRUE(disc.view()->isVisibleTo(disc.w.get()));
+    EXPECT_TRUE(disc.grid()->isEnabled());
+    // Numbered as the file numbers them, marked as recovered.
+    ASSERT_EQ(disc.rows(), 2);
+    EXPECT_EQ(disc.cell(0, 0), "000");
+    EXPECT_EQ(disc.cell(1, 0), "002");
+    auto* mark = disc.w->findChild<QLabel*>("lSNDRecovered");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisibleTo(disc.w.get()));
+    EXPECT_EQ(mark->text(), "2 of 3 sound entries recovered from a damaged file");
+    EXPECT_TRUE(disc.button("bbSoundPlay")->isEnabled());
+    EXPECT_TRUE(disc.button("bbSaveSound")->isEnabled());
+    EXPECT_FALSE(disc.button("bEditSndExtDat")->isEnabled());
+
+    // Exported, the recovered entry 002 is what the intact file gives for it.
+    const auto intact = [] {
+        FieldReader in(kSoundFileName, soundFile({8, 6, 4}));
+        return readSound(in)->model;
+    }();
+    disc.view()->selectEntry(1);
+    disc.grid()->setFocus();
+    EXPECT_EQ(disc.w->statusPanels()->panelText(1).trimmed().left(11), "Data start:");
+    const fs::path out = disc.dir / "sound_002.wav";
+    ASSERT_TRUE(disc.view()->exportSound(QString::fromStdString(out.string())));
+    EXPECT_EQ(readFile(out), mkWav(intact.index.entries[2]));
+    QTest::mouseClick(disc.button("bbSoundPlay"), Qt::LeftButton);
+    disc.w->wavePlayer().Stop();
+
+    // Insert and Delete do nothing; Save leaves the file and makes no backup.
+    QTest::keyClick(disc.grid(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(disc.rows(), 2);
+    EXPECT_FALSE(disc.view()->insertSoundFrom(QString::fromStdString(writeStereoWav(disc.dir / "t.wav", 10).string())));
+    EXPECT_EQ(disc.rows(), 2);
+    QTest::mouseClick(disc.w->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(disc.logLines().contains("sound.bdmv is damaged, so it is not saved: only its recovered entries are shown."));
+    EXPECT_EQ(readFile(disc.soundPath()), bytes);
+    EXPECT_FALSE(fs::exists(disc.soundPath().string() + ".backup"));
+
+    // An intact file shows no mark.
+    SoundDisc whole;
+    EXPECT_FALSE(whole.w->findChild<QLabel*>("lSNDRecovered")->isVisibleTo(whole.w.get()));
 }
 
 TEST(SoundView, PlayingNeverBlocksTheWindow) {
