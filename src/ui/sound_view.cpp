@@ -201,11 +201,8 @@ bool SoundView::exportSound(const QString& wavFile) {
 
 bool SoundView::soundsave(const SaveOptions& options, const std::string& bdmvFolder) {
     if (!disc_ || !disc_->soundPresent) return false;
-    if (!sound()) {
-        // Writing an unreadable file's empty model over it would lose it.
-        log_.log(std::string(kSoundFileName) + " was not read, so it is not saved.");
-        return false;
-    }
+    // Writing the model of a file not read whole over it would lose what the reader could not take in.
+    if (!mayBeSaved(log_, kSoundFileName, disc_->soundState)) return false;
     const auto bytes = writeSound(*sound());
     if (!bytes) {
         log_.erlog(bytes.error().message);
