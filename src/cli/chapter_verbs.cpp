@@ -41,8 +41,8 @@ std::optional<TMPLS> readWholePlayList(const fs::path& path) {
         return std::nullopt;
     }
     // A PlayList cut short can be neither exported faithfully nor saved.
-    if (read->truncated) {
-        printError(read->truncated->describe());
+    if (const auto cut = incompleteRead(*in, read->truncated)) {
+        printError(cut->describe());
         return std::nullopt;
     }
     return std::move(read->model);

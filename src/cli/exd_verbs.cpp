@@ -66,7 +66,7 @@ Expected<ExtensionDataFile> openIndex(FieldReader& in, const fs::path& path) {
     if (read->titleCountError) {
         return Error{in.name(), 0, "Indexes", fmt::format("Error in index.bdmv (number of title: {})", *read->titleCountError)};
     }
-    if (read->truncated) return *read->truncated;
+    if (auto cut = incompleteRead(in, read->truncated)) return *cut;
     auto m = std::make_shared<TINDX>(std::move(read->model));
     return ExtensionDataFile{"lIndexExtDat", navigationTarget(path), [m]() -> const TExtensionData& { return m->extension; },
                              [m](const TExtensionData& b) { replaceExtensionData(*m, b); },
@@ -76,7 +76,7 @@ Expected<ExtensionDataFile> openIndex(FieldReader& in, const fs::path& path) {
 Expected<ExtensionDataFile> openMovieObject(FieldReader& in, const fs::path& path) {
     auto read = readMovieObject(in);
     if (!read) return read.error();
-    if (read->truncated) return *read->truncated;
+    if (auto cut = incompleteRead(in, read->truncated)) return *cut;
     auto m = std::make_shared<TMOBJ>(std::move(read->model));
     return ExtensionDataFile{"lObjExtDat", navigationTarget(path), [m]() -> const TExtensionData& { return m->extension; },
                              [m](const TExtensionData& b) { replaceExtensionData(*m, b); },
@@ -86,7 +86,7 @@ Expected<ExtensionDataFile> openMovieObject(FieldReader& in, const fs::path& pat
 Expected<ExtensionDataFile> openPlayList(FieldReader& in, const fs::path& path) {
     auto read = readPlayList(in);
     if (!read) return read.error();
-    if (read->truncated) return *read->truncated;
+    if (auto cut = incompleteRead(in, read->truncated)) return *cut;
     auto m = std::make_shared<TMPLS>(std::move(read->model));
     const SaveTarget target{path.parent_path(), path.filename().string(), path.parent_path().parent_path(), false};
     return ExtensionDataFile{"lMExtDat", target, [m]() -> const TExtensionData& { return m->ExtensionData; },
@@ -97,7 +97,7 @@ Expected<ExtensionDataFile> openPlayList(FieldReader& in, const fs::path& path) 
 Expected<ExtensionDataFile> openClipInfo(FieldReader& in, const fs::path& path) {
     auto read = readClip(in);
     if (!read) return read.error();
-    if (read->truncated) return *read->truncated;
+    if (auto cut = incompleteRead(in, read->truncated)) return *cut;
     auto m = std::make_shared<TCLPI>(std::move(read->model));
     return ExtensionDataFile{"lCIExtdat", navigationTarget(path), [m]() -> const TExtensionData& { return m->extension; },
                              [m](const TExtensionData& b) { replaceExtensionData(*m, b); }, nullptr};
@@ -106,9 +106,9 @@ Expected<ExtensionDataFile> openClipInfo(FieldReader& in, const fs::path& path) 
 Expected<ExtensionDataFile> openSound(FieldReader& in, const fs::path& path) {
     auto read = readSound(in);
     if (!read) return read.error();
-    if (read->truncated) return *read->truncated;
+    if (auto cut = incompleteRead(in, read->truncated)) return *cut;
     auto m = std::make_shared<TSND>(std::move(read->model));
-    // Saved as the Save button saves it: a backup beside it, no copy into BACKUP.
+    // Saved as the Save button saves it: a backup beside it, and BACKUP/AUXDATA/sound.bdmv kept the same when there is one.
     const SaveTarget target{path.parent_path(), path.filename().string(), path.parent_path().parent_path(), false};
     return ExtensionDataFile{"lSNDExtDat", target, [m]() -> const TExtensionData& { return m->extension; },
                              [m](const TExtensionData& b) { replaceExtensionData(*m, b); },

@@ -27,25 +27,25 @@ Expected<std::vector<std::uint8_t>> rewrite(FieldReader& in) {
         if (read->titleCountError) {
             return Error{name, 0, "Indexes", fmt::format("Error in index.bdmv (number of title: {})", *read->titleCountError)};
         }
-        if (read->truncated) return *read->truncated;
+        if (auto cut = incompleteRead(in, read->truncated)) return *cut;
         return writeIndex(read->model);
     }
     if (name == kMovieObjectFileName) {
         auto read = readMovieObject(in);
         if (!read) return read.error();
-        if (read->truncated) return *read->truncated;
+        if (auto cut = incompleteRead(in, read->truncated)) return *cut;
         return writeMovieObject(read->model);
     }
     if (name == kSoundFileName) {
         auto read = readSound(in);
         if (!read) return read.error();
-        if (read->truncated) return *read->truncated;
+        if (auto cut = incompleteRead(in, read->truncated)) return *cut;
         return writeSound(read->model);
     }
     if (fs::path(name).extension() == ".mpls") {
         auto read = readPlayList(in);
         if (!read) return read.error();
-        if (read->truncated) return *read->truncated;
+        if (auto cut = incompleteRead(in, read->truncated)) return *cut;
         return writePlayList(read->model);
     }
     return Error{name, 0, {}, fmt::format("{}: no reader for this kind of file", name)};

@@ -72,8 +72,8 @@ SoundInput loadSound(const std::string& dir) {
         return input;
     }
     // A cut ExtensionData() still shows, as in the window, but the exit status tells.
-    if (read->truncated) {
-        printError(read->truncated->describe());
+    if (const auto cut = incompleteRead(*in, read->truncated)) {
+        printError(cut->describe());
         input.failed = true;
     }
     input.sound = std::move(read->model);

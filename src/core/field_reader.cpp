@@ -76,4 +76,10 @@ Error FieldReader::errorHere(std::string message, std::string path) const {
     return Error{name_, pos_, std::move(path), std::move(message)};
 }
 
+std::optional<Error> incompleteRead(const FieldReader& in, const std::optional<Error>& reported) {
+    if (reported) return reported;
+    if (!in.overrun()) return std::nullopt;
+    return Error{in.name(), in.size(), {}, in.name() + " ends before the fields it announces"};
+}
+
 }  // namespace navelo

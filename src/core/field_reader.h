@@ -8,6 +8,7 @@
 // overrun; readstring yields blanks for the missing bytes.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,5 +59,10 @@ private:
     std::uint64_t pos_ = 0;
     bool overrun_ = false;
 };
+
+// What keeps a read that its reader accepted from being whole: the cut the
+// reader reported, or else a field it wanted from beyond the end of the file
+// (a cut ExtensionData() header, say). Nothing for a file read whole.
+std::optional<Error> incompleteRead(const FieldReader& in, const std::optional<Error>& reported);
 
 }  // namespace navelo

@@ -40,11 +40,22 @@ public:
         return present;
     }
 
+    // A required item: a miss is remembered for the status bar.
+    bool require(bool present, const std::string& name) {
+        if (!present) d_.missing.push_back(name);
+        return present;
+    }
+
+    void readError(const std::string& name) {
+        if (std::find(d_.readErrors.begin(), d_.readErrors.end(), name) == d_.readErrors.end()) d_.readErrors.push_back(name);
+    }
+
     // Opens a present file; a failure ends the load with its message.
     std::optional<FieldReader> open(const std::string& relative) {
         auto reader = FieldReader::open(root_ / relative);
         if (!reader) {
             d_.aborted = reader.error();
+            readError(fs::path(relative).filename().string());
             log_.erlog(reader.error().message);
             return std::nullopt;
         }
@@ -60,8 +71,13 @@ public:
         return names;
     }
 
-    void reportTruncation(const std::optional<Error>& e) {
-        if (e) log_.erlog(e->describe());
+    // A read the reader accepted is whole only without a cut; a cut is reported.
+    ReadState stateAfterRead(const FieldReader& in, const std::optional<Error>& truncated, const std::string& name) {
+        const auto cut = incompleteRead(in, truncated);
+        if (!cut) return ReadState::Whole;
+        log_.erlog(cut->describe());
+        readError(name);
+        return ReadState::Partial;
     }
 
     bool readAll() {
@@ -73,10 +89,11 @@ public:
             auto read = readMovieObject(*in);
             if (!read) {
                 log_.erlog(read.error().message);
+                readError(kMovieObjectFileName);
             } else {
                 d_.movieObject = std::move(read->model);
                 d_.movieObjectRead = true;
-                reportTruncation(read->truncated);
+                d_.movieObjectState = stateAfterRead(*in, read->truncated, kMovieObjectFileName);
                 log_.log(fmt::format("  Found [b]{}[/b] objects, {} extended entry.",
                                      d_.movieObject.objects.number_of_mobjs,
                                      d_.movieObject.extension.number_of_ext_data_entries));
@@ -109,15 +126,18 @@ public:
         auto read = readIndex(*in, objects);
         if (!read) {
             log_.erlog(read.error().message);
+            readError(kIndexFileName);
         } else if (read->titleCountError) {
             d_.index = std::move(read->model);
+            d_.indexState = ReadState::Partial;
             d_.titleCountError = read->titleCountError;
+            readError(kIndexFileName);
             log_.log(fmt::format("Error in index.bdmv (number of title: {})", *read->titleCountError));
             return true;
         } else {
             d_.index = std::move(read->model);
             d_.indexRead = true;
-            reportTruncation(read->truncated);
+            d_.indexState = stateAfterRead(*in, read->truncated, kIndexFileName);
             log_.log(fmt::format("  Found [b]{}[/b] titles, {} extended entry.", d_.index.indexes.number_of_Titles,
                                  d_.index.extension.number_of_ext_data_entries));
         }
@@ -136,12 +156,13 @@ public:
             auto read = readSound(*in);
             if (!read) {
                 log_.erlog(read.error().message);
+                readError(kSoundFileName);
                 d_.sound.index = {};
                 d_.soundRecovered = recoverSound(*in, read.error());
             } else {
                 d_.sound = std::move(read->model);
                 d_.soundRead = true;
-                reportTruncation(read->truncated);
+                d_.soundState = stateAfterRead(*in, read->truncated, kSoundFileName);
             }
             log_.log(soundFoundLine(d_.sound.index.entries.size()));
             if (d_.soundRecovered) log_.log(" " + soundRecoveredText(*d_.soundRecovered));
@@ -178,11 +199,11 @@ public:
 
     void run() {
         log_.log("Checking required files and directories...");
-        const bool playlists = checkFolder("PLAYLIST");
-        const bool clips = checkFolder("CLIPINF");
-        const bool backup = checkFolder("BACKUP");
-        indexPresent_ = checkFile(kIndexFileName);
-        movieObjectPresent_ = checkFile(kMovieObjectFileName);
+        const bool playlists = require(checkFolder("PLAYLIST"), "PLAYLIST");
+        const bool clips = require(checkFolder("CLIPINF"), "CLIPINF");
+        const bool backup = require(checkFolder("BACKUP"), "BACKUP");
+        indexPresent_ = require(checkFile(kIndexFileName), kIndexFileName);
+        movieObjectPresent_ = require(checkFile(kMovieObjectFileName), kMovieObjectFileName);
         if (!(playlists && clips && backup && indexPresent_ && movieObjectPresent_)) {
             log_.log("[b]Check failed.[/b]");
             // A BACKUP folder alone is no part of a disc: such a folder shows nothing.
@@ -198,6 +219,10 @@ public:
         d_.volumeTitle = volumeTitle(d_.folder);
         takeStreamInventory();
         for (const char* folder : {"META", "BDJO", "JAR"}) checkFolder(folder);
+        if (d_.checkPassed) {
+            d_.backupCopies = compareBackupCopies(root_);
+            for (const auto& line : backupComparisonLines(d_.backupCopies)) log_.log(line);
+        }
         if (d_.incomplete) log_.log("[b]Incomplete folder:[/b] read-only, nothing of it is saved.");
         log_.log("");
         log_.slogR();
@@ -218,6 +243,26 @@ std::string windowTitle(const LoadedDisc& disc) {
     if (disc.checkPassed) return windowTitle(disc.volumeTitle);
     if (disc.incomplete) return windowTitle(disc.volumeTitle) + " (incomplete)";
     return windowTitle();
+}
+
+std::string loadOutcomeText(const LoadedDisc& d) {
+    auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const auto& n : names) text += (text.empty() ? "" : ", ") + n;
+        return text;
+    };
+    if (!d.checkPassed) {
+        const std::string missing = joined(d.missing) + " missing \u2014 see Status";
+        return d.incomplete ? std::string(kIncompleteFolderStatus) + "; " + missing : "Check failed: " + missing;
+    }
+    if (!d.readErrors.empty()) return "Loaded with errors: " + joined(d.readErrors) + " \u2014 see Status";
+    std::string text = fmt::format("Loaded {}: {} titles, {} objects, {} playlists", d.volumeTitle,
+                                   d.index.indexes.Titles.size(), d.movieObject.objects.mobjs.size(), d.playlists.size());
+    if (!d.backupCopies.differing.empty()) {
+        const std::size_t n = d.backupCopies.differing.size();
+        text += fmt::format("; {} BACKUP {} \u2014 see Status", n, n == 1 ? "copy differs" : "copies differ");
+    }
+    return text;
 }
 
 LoadedDisc loadDisc(const std::string& folderText, Log& log) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/save.h"
+#include "disc/backup_copies.h"
 #include "disc/folder_check.h"
 #include "core/log.h"
 #include "navigation/index_file.h"
@@ -24,10 +26,12 @@ struct LoadedDisc {
     // CLIPINF folder, index.bdmv or MovieObject.bdmv): what is there was read
     // and is shown read-only. Nothing of such a folder is saved.
     bool incomplete = false;
+    std::vector<std::string> missing;  // required items the check did not find, in check order
     // A present file that could not be read ends the load; what came before stays.
     std::optional<Error> aborted;
 
     bool movieObjectRead = false;  // header matched
+    ReadState movieObjectState = ReadState::NotRead;  // Whole only when read without an error: Save asks it
     TMOBJ movieObject;
     std::vector<std::string> playlists;  // names without extension, in listing order
     std::vector<std::string> clips;
@@ -35,11 +39,13 @@ struct LoadedDisc {
     std::vector<std::string> bdjoFiles;
 
     bool indexRead = false;  // header matched and the title count was acceptable
+    ReadState indexState = ReadState::NotRead;
     std::optional<std::uint32_t> titleCountError;
     TINDX index;
 
     bool soundPresent = false;  // AUXDATA/sound.bdmv exists: the sound group is shown
     bool soundRead = false;
+    ReadState soundState = ReadState::NotRead;
     TSND sound;
     // A damaged sound file (soundRead false): the entries still whole in it, shown but never saved.
     std::optional<SoundRecovery> soundRecovered;
@@ -49,6 +55,10 @@ struct LoadedDisc {
 
     // The folder's files are shown: the check passed, or the folder is incomplete.
     bool loaded() const { return checkPassed || incomplete; }
+    // Files whose read logged an error, in load order ("index.bdmv").
+    std::vector<std::string> readErrors;
+    // The BACKUP copies against their originals, compared at the end of the load.
+    BackupComparison backupCopies;
 };
 
 // Status panel 1 after the load of an incomplete folder.
@@ -60,6 +70,11 @@ std::string windowTitle(const LoadedDisc& disc);
 
 // Runs the whole load of the folder named by folderText (as typed; a separator is added when missing).
 LoadedDisc loadDisc(const std::string& folderText, Log& log);
+
+// What the status bar says after a load: "Loaded MOVIE: 2 titles, 2 objects,
+// 3 playlists", "Loaded with errors: index.bdmv — see Status", "Check
+// failed: BACKUP, index.bdmv missing — see Status".
+std::string loadOutcomeText(const LoadedDisc& disc);
 
 // Folder and file check lines as the log shows them.
 std::string folderCheckLine(const std::string& name, bool present);

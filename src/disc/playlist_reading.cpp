@@ -20,8 +20,8 @@ std::optional<TMPLS> readPlayListOf(const std::string& folder, const std::string
         log.erlog(read.error().describe());
         return std::nullopt;
     }
-    if (read->truncated) {
-        log.erlog(read->truncated->describe());
+    if (const auto cut = incompleteRead(*in, read->truncated)) {
+        log.erlog(cut->describe());
         return std::nullopt;
     }
     for (const auto& text : playListReadProgress(read->model, in->size())) log.slog(text, 1);

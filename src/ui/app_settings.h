@@ -42,7 +42,7 @@ struct AppSettings {
     QString backgroundPic;    // "BackgroundPic"
     bool autoRead = true;     // "AutoRead"
     bool backup = true;       // "Backup"
-    bool saveBackupDir = false;  // "SaveBACKUP"
+    bool saveBackupDir = true;  // "SaveBACKUP": BACKUP copies kept identical
     int backupMode = 0;       // "BackupMode": 0 Only first, 1 Overwrite, 2 Stop if exists
     int region = 0;           // "Region": 0 A, 1 B, 2 C
     int objectHeight = 75;    // "ObjectHeight"

@@ -376,39 +376,60 @@ void MainWindow::bReadBDMVClick() {
     // The title never names a disc whose views are gone.
     setWindowTitle(q(navelo::windowTitle(disc_)));
     PageControlChange();
-    // The views wrote their own status while they filled; the folder's state has the last word.
-    if (disc_.incomplete) log_->slog(kIncompleteFolderStatus, 1);
+    // The outcome stays in the status bar (the views wrote their own status while they filled);
+    // a folder that failed its check shows the error look unless part of it could be shown.
+    if (disc_.loaded()) {
+        log_->slog(loadOutcomeText(disc_), 1);
+    } else {
+        log_->erslog(loadOutcomeText(disc_));
+    }
 }
 
 bool MainWindow::indexsave() {
+    if (!mayBeSaved(*log_, kIndexFileName, disc_.indexState)) return false;
     const std::string folder = withTrailingSeparator(bdmvTab_->folderText().toStdString());
     return saveDiscFile(*log_, optionsTab_->saveOptions(), {folder, kIndexFileName, folder, true}, writeIndex(disc_.index));
 }
 
 bool MainWindow::mobjsave() {
     const std::string folder = withTrailingSeparator(bdmvTab_->folderText().toStdString());
-    if (!disc_.movieObjectRead) {
-        // Writing an unreadable file's empty model over it would lose it.
-        log_->log("MovieObject.bdmv was not read, so it is not saved.");
-        return false;
-    }
+    if (!mayBeSaved(*log_, kMovieObjectFileName, disc_.movieObjectState)) return false;
     return saveDiscFile(*log_, optionsTab_->saveOptions(), {folder, kMovieObjectFileName, folder, true},
                         writeMovieObject(disc_.movieObject));
 }
 
 void MainWindow::bSaveClick() {
     if (!bSave_->isEnabled()) return;
+    SaveReport report;
+    // Each writer clears the error flag first: one still set after a save is its BACKUP copy's.
+    auto record = [&](const std::string& name, bool saved) { report.add(name, saved, log_->errorFlag()); };
     switch (static_cast<Tab>(pages_->currentIndex())) {
         case Tab::Bdmv:
-            indexsave();
-            mobjsave();
-            bdmvTab_->soundView()->soundsave(optionsTab_->saveOptions(), bdmvTab_->folderText().toStdString());
+            record(kIndexFileName, indexsave());
+            record(kMovieObjectFileName, mobjsave());
+            if (disc_.checkPassed && disc_.soundPresent) {
+                record(kSoundFileName,
+                       bdmvTab_->soundView()->soundsave(optionsTab_->saveOptions(), bdmvTab_->folderText().toStdString()));
+            }
             break;
         case Tab::Playlist:
-            playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString()));
+            record(playlistTab_->currentName().toStdString() + ".mpls",
+                   playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString())));
             break;
         default:
-            break;
+            return;
+    }
+    showSaveOutcome(report);
+}
+
+void MainWindow::showSaveOutcome(const SaveReport& report) {
+    // After the writers' "Ready.": what was saved stays in view, and anything
+    // not saved keeps the error look.
+    const std::string text = saveOutcomeText(report);
+    if (report.allSaved()) {
+        log_->slog(text, 1);
+    } else {
+        log_->erslog(text);
     }
 }
 

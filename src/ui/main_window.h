@@ -11,6 +11,7 @@
 #include "clip/stream_extraction.h"
 #include "disc/load_sequence.h"
 #include "core/log.h"
+#include "core/save.h"
 #include "interpreter/engine.h"
 #include "interpreter/player_registers.h"
 
@@ -112,6 +113,8 @@ private:
     void removeTemporaryFiles();
     bool indexsave();
     bool mobjsave();
+    // The status bar after Save: the files saved, and those not saved.
+    void showSaveOutcome(const SaveReport& report);
     // A command names a PlayList: show it, and the PlayItem when a row is given.
     void showPlayList(const QString& name, int playItemRow);
     // A double-clicked BD-J title or accessible PlayList: show it on its tab.

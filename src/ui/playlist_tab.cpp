@@ -525,6 +525,8 @@ void PlaylistTab::connectViews() {
 
 void PlaylistTab::resetViews() {
     model_ = TMPLS{};
+    heldName_.clear();
+    failedName_.clear();
     for (TextGridModel* m : {playItems_, playItemAngles_, stnCounts_, streamEntries_, subPaths_, subPlayItems_, clipEntries_, marks_}) {
         m->reset();
     }
@@ -593,6 +595,7 @@ void PlaylistTab::readSelected() {
     // A file that cannot be read, or is not a PlayList, leaves the held PlayList and every view as they were.
     auto read = readPlayListOf(folder, name, log_);
     if (!read) {
+        failedName_ = name;
         emit playListRead();
         return;
     }
@@ -601,6 +604,8 @@ void PlaylistTab::readSelected() {
     const int subPathRow = currentRow(sgSubPath_);
     const int markRow = currentRow(sgPlayListMark_);
     model_ = std::move(*read);
+    heldName_ = name;
+    failedName_.clear();
     showAppInfo();
     showPlayItems(playItemRow);
     showSubPaths(subPathRow);
@@ -863,9 +868,16 @@ void PlaylistTab::bMExtDatEditClick() {
     emit modelsEdited();
 }
 
+ReadState PlaylistTab::selectedReadState() const {
+    const std::string name = currentName().toStdString();
+    return !name.empty() && name == heldName_ && name != failedName_ ? ReadState::Whole : ReadState::NotRead;
+}
+
 bool PlaylistTab::plsave(const SaveOptions& options, const std::string& bdmvFolder) {
     const std::string name = currentName().toStdString();
     if (name.empty() || !hasPlayItems()) return false;
+    // The held PlayList written over a file it was not read from would replace that file.
+    if (!mayBeSaved(log_, name + ".mpls", selectedReadState())) return false;
     auto bytes = writePlayList(model_);
     if (!bytes) {
         // The same lines as a save that fails later: the announcement, then the reason.

@@ -60,8 +60,11 @@ public:
     // Selects the list entry of that name; false (and no change) when the list has none.
     bool selectPlaylist(const QString& name);
     void selectPlayItemRow(int row);
-    // plsave: writes the held PlayList under the selected name into PLAYLIST.
+    // plsave: writes the held PlayList into PLAYLIST, only under the name it was
+    // read whole from (the selected name must be that one).
     bool plsave(const SaveOptions& options, const std::string& bdmvFolder);
+    // Whether the selected PlayList is the one held, read whole.
+    ReadState selectedReadState() const;
 
     QString currentName() const;
     bool hasPlayItems() const { return model_.PlayList.number_of_PlayItems != 0; }
@@ -159,6 +162,10 @@ private:
     std::function<QString()> workDir_;
     std::function<bool(const QString&)> answer_;
     TMPLS model_;
+    // The PlayList whose file model_ holds, and the last name whose read failed:
+    // a failed read keeps model_, which must then not go into that file.
+    std::string heldName_;
+    std::string failedName_;
 
     QComboBox* cbPlaylist_;
     QPushButton* bReadPL_;

@@ -234,11 +234,8 @@ bool SoundView::soundsave(const SaveOptions& options, const std::string& bdmvFol
         log_.log(kSoundDamagedNotSaved);
         return false;
     }
-    if (!sound()) {
-        // Writing an unreadable file's empty model over it would lose it.
-        log_.log(std::string(kSoundFileName) + " was not read, so it is not saved.");
-        return false;
-    }
+    // Writing the model of a file not read whole over it would lose what the reader could not take in.
+    if (!mayBeSaved(log_, kSoundFileName, disc_->soundState)) return false;
     const auto bytes = writeSound(*sound());
     if (!bytes) {
         log_.erlog(bytes.error().message);

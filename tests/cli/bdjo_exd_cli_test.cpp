@@ -106,9 +106,11 @@ TEST(ExdCli, ImportPrintsTheCaptionAndSavesWithABackup) {
 
     r = cli({"exd", "import", index.string(), (dir / "a.exd").string(), "--save"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "lIndexExtDat=1 entry, 28 bytes\nSaving index.bdmv\nindex.bdmv saved.\n");
+    EXPECT_EQ(r.out, "lIndexExtDat=1 entry, 28 bytes\nSaving index.bdmv\nindex.bdmv saved.\nBACKUP/index.bdmv saved.\n");
     EXPECT_EQ(readFile(fs::path(folder) / "index.bdmv.backup"), before);
     auto after = readFile(index);
+    // The copy a player falls back to is the file saved.
+    EXPECT_EQ(readFile(fs::path(folder) / "BACKUP" / "index.bdmv"), after);
     ASSERT_EQ(after.size(), before.size() + 28);
     EXPECT_EQ(std::vector<std::uint8_t>(after.end() - 28, after.end()), oneEntryExd());
 
@@ -116,6 +118,46 @@ TEST(ExdCli, ImportPrintsTheCaptionAndSavesWithABackup) {
     r = cli({"exd", "export", index.string(), "-o", (dir / "b.exd").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(dir / "b.exd"), oneEntryExd());
+}
+
+TEST(ExdCli, ImportKeepsTheBackupCopyIdenticalAndLoadFindsNoDifference) {
+    TempDir dir;
+    const std::string folder = makeDisc(dir / "DISC");
+    const fs::path bdmv(folder);
+    const fs::path index = bdmv / "index.bdmv";
+    writeFile(dir / "a.exd", oneEntryExd());
+    fs::copy_file(index, bdmv / "BACKUP" / "index.bdmv");
+    const auto r = cli({"exd", "import", index.string(), (dir / "a.exd").string(), "--save"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(bdmv / "BACKUP" / "index.bdmv"), readFile(index));
+    // `load` then finds no copy that differs (the fixture's BACKUP holds only this one).
+    const auto load = cli({"load", folder});
+    EXPECT_EQ(load.out.find("BACKUP copies differ"), std::string::npos) << load.out;
+}
+
+TEST(ExdCli, AndResaveNeverWriteAFileThatWasNotReadWhole) {
+    TempDir dir;
+    const std::string folder = makeDisc(dir / "DISC");
+    const fs::path index = fs::path(folder) / "index.bdmv";
+    // The titles are whole, the ExtensionData() header is cut two bytes in.
+    IndexLayout layout;
+    layout.titles = {{1, 0, 0, 0, {}}};
+    layout.extension = extensionBlock({1, 2, 3});
+    auto cut = indexFile(layout);
+    cut.resize(78 + 30 + 12 + 2);
+    writeFile(index, cut);
+    writeFile(dir / "a.exd", oneEntryExd());
+    const auto imported = cli({"exd", "import", index.string(), (dir / "a.exd").string(), "--save"});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.err.find("index.bdmv ends before the fields it announces"), std::string::npos) << imported.err;
+    EXPECT_EQ(readFile(index), cut);
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "index.bdmv.backup"));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "BACKUP" / "index.bdmv"));
+
+    const auto resaved = cli({"resave", index.string(), "-o", (dir / "out").string()});
+    EXPECT_EQ(resaved.status, 1);
+    EXPECT_NE(resaved.err.find("index.bdmv ends before the fields it announces"), std::string::npos) << resaved.err;
+    EXPECT_FALSE(fs::exists(dir / "out" / "index.bdmv"));
 }
 
 TEST(ExdCli, RefusesBadInputAndWritesNothing) {

@@ -96,6 +96,7 @@ TEST(ChaptersCli, ImportPrintsTheMarksOrSavesThePlayList) {
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "4 chapter(s) from c.txt imported into 00001.mpls (Time format)\n"
                          "Saving 00001.mpls\n"
+                         "00001.mpls saved.\n"
                          "00001.mpls written (" + std::to_string(original.size() + 28) + " bytes)\n");
     EXPECT_EQ(readFile(bdmv / "PLAYLIST" / "00001.mpls.backup"), original);
     const auto show = cli({"show", "mpls", bdmv.string(), "00001"});

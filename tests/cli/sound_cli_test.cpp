@@ -163,7 +163,7 @@ TEST(SoundCli, ExportImportAndSave) {
 
     const auto saved = cli({"sound", "import", folder, "1", (dir / "tone.wav").string(), "--save"});
     EXPECT_EQ(saved.status, 0) << saved.err;
-    EXPECT_NE(saved.out.find("Sound entry 002 inserted from tone.wav: mono, 96,000 bytes\nSaving sound.bdmv\n# sgSounds"),
+    EXPECT_NE(saved.out.find("Sound entry 002 inserted from tone.wav: mono, 96,000 bytes\nSaving sound.bdmv\nsound.bdmv saved.\n# sgSounds"),
               std::string::npos)
         << saved.out;
     EXPECT_EQ(readFile(sound.string() + ".backup"), original);

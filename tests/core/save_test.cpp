@@ -81,13 +81,130 @@ TEST(Save, NoBackupWhenOffAndCopyIntoBackupFolder) {
     EXPECT_EQ(f.sink.panel0, " Ready. ");
 }
 
-TEST(Save, OtherFilesWriteNoSavedLineAndNoCopy) {
+TEST(Save, EveryFileGetsItsSavedLineAndOnlyNavigationFilesGetANewBackupCopy) {
     SaveFixture f;
     SaveOptions o;
-    o.saveToBackupDir = true;
     ASSERT_TRUE(f.save(o, 4, false));
-    EXPECT_EQ(f.sink.plain(), (std::vector<std::string>{"Saving index.bdmv"}));
+    EXPECT_EQ(f.sink.plain(), (std::vector<std::string>{"Saving index.bdmv", "index.bdmv saved."}));
     EXPECT_FALSE(fs::exists(f.dir / "BACKUP" / "index.bdmv"));
+}
+
+TEST(Save, TheBackupCopyOfEveryKindFollowsTheSavedFile) {
+    struct Case {
+        const char* what;
+        const char* folder;  // below the BDMV folder
+        const char* name;
+        bool navigation;
+        bool copyBefore;     // BACKUP/<folder>/<name> exists before the save
+        bool option;         // "Save to BACKUP dir"
+        bool copyAfter;      // the copy holds the saved bytes afterwards
+    };
+    const Case cases[] = {
+        {"index copy replaced", "", "index.bdmv", true, true, true, true},
+        {"MovieObject copy created", "", "MovieObject.bdmv", true, false, true, true},
+        {"PlayList copy replaced", "PLAYLIST", "00001.mpls", false, true, true, true},
+        {"PlayList copy never created", "PLAYLIST", "00002.mpls", false, false, true, false},
+        {"clip copy replaced", "CLIPINF", "00001.clpi", false, true, true, true},
+        {"sound copy replaced", "AUXDATA", "sound.bdmv", false, true, true, true},
+        {"sound copy never created", "AUXDATA", "sound.bdmv", false, false, true, false},
+        {"option off: copy left", "PLAYLIST", "00001.mpls", false, true, false, false},
+        {"option off: no copy made", "", "index.bdmv", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path bdmv = dir / "BDMV";
+        const fs::path folder = bdmv / c.folder;
+        const fs::path copy = bdmv / "BACKUP" / c.folder / c.name;
+        fs::create_directories(folder);
+        fs::create_directories(copy.parent_path());
+        writeFile(folder / c.name, {1, 2});
+        if (c.copyBefore) writeFile(copy, {1, 2});
+        test::RecordingSink sink;
+        Log log(sink);
+        SaveOptions o;
+        o.saveToBackupDir = c.option;
+        const Bytes content{7, 8, 9};
+        // The BDMV folder as the folder field holds it, with its separator.
+        ASSERT_TRUE(saveDiscFile(log, o, {folder, c.name, bdmv.string() + "/", c.navigation}, content));
+        EXPECT_EQ(readFile(folder / c.name), content);
+        EXPECT_FALSE(log.errorFlag());
+        if (c.copyAfter) {
+            EXPECT_EQ(readFile(copy), content);
+            const std::string shown = (fs::path("BACKUP") / c.folder / c.name).generic_string();
+            EXPECT_EQ(sink.plain().back(), shown + " saved.");
+        } else if (c.copyBefore) {
+            EXPECT_EQ(readFile(copy), (Bytes{1, 2}));
+        } else {
+            EXPECT_FALSE(fs::exists(copy));
+        }
+    }
+}
+
+TEST(Save, AFailedBackupCopyIsReportedAndTheSavedFileStays) {
+    SaveFixture f;
+    writeFile(f.dir / "BACKUP" / "index.bdmv", {0});
+    const Bytes content{5};
+    EXPECT_TRUE(saveDiscFile(f.log, SaveOptions{}, {f.dir.path(), "index.bdmv", f.dir.path(), true}, content, std::nullopt,
+                             WriteFault{WriteStep::Write, ENOSPC}));
+    EXPECT_EQ(f.file(), content);
+    EXPECT_EQ(readFile(f.dir / "BACKUP" / "index.bdmv"), Bytes{0});
+    EXPECT_TRUE(f.log.errorFlag());
+    EXPECT_TRUE(f.sink.errorLook);
+    const std::string last = f.sink.plain().back();
+    EXPECT_EQ(last.rfind("ERROR: BACKUP/index.bdmv was not saved: ", 0), 0u) << last;
+    EXPECT_NE(last.find("No space left on device"), std::string::npos) << last;
+}
+
+TEST(Save, OnlyAFileReadWholeMayBeSaved) {
+    struct Case {
+        ReadState state;
+        bool allowed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {ReadState::Whole, true, nullptr},
+        {ReadState::Partial, false, "index.bdmv was not read whole, so it is not saved."},
+        {ReadState::NotRead, false, "index.bdmv was not read, so it is not saved."},
+    };
+    for (const Case& c : cases) {
+        test::RecordingSink sink;
+        Log log(sink);
+        EXPECT_EQ(mayBeSaved(log, "index.bdmv", c.state), c.allowed);
+        if (c.line) {
+            EXPECT_EQ(sink.plain(), std::vector<std::string>{c.line});
+        } else {
+            EXPECT_TRUE(sink.lines.empty());
+        }
+    }
+}
+
+TEST(Save, TheOutcomeTextNamesWhatWasSavedAndWhatWasNot) {
+    using O = SaveReport::Outcome;
+    struct Case {
+        std::vector<std::pair<std::string, O>> files;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{"index.bdmv", O::Saved}, {"MovieObject.bdmv", O::Saved}}, "Saved index.bdmv, MovieObject.bdmv"},
+        {{{"index.bdmv", O::NotSaved}, {"MovieObject.bdmv", O::Saved}, {"sound.bdmv", O::Saved}},
+         "Saved MovieObject.bdmv, sound.bdmv; not saved: index.bdmv \u2014 see Status"},
+        {{{"00001.mpls", O::NotSaved}}, "Not saved: 00001.mpls \u2014 see Status"},
+        {{{"index.bdmv", O::BackupCopyFailed}, {"MovieObject.bdmv", O::Saved}},
+         "Saved index.bdmv, MovieObject.bdmv; BACKUP copy not written: index.bdmv \u2014 see Status"},
+        {{}, "Nothing saved"},
+    };
+    for (const Case& c : cases) {
+        SaveReport report;
+        report.files = c.files;
+        EXPECT_EQ(saveOutcomeText(report), c.text);
+    }
+    SaveReport added;
+    added.add("a", true, false);
+    added.add("b", false, false);
+    added.add("c", true, true);
+    EXPECT_EQ(added.files, (std::vector<std::pair<std::string, O>>{{"a", O::Saved}, {"b", O::NotSaved}, {"c", O::BackupCopyFailed}}));
+    EXPECT_FALSE(added.allSaved());
 }
 
 TEST(Save, FailedWriteKeepsThePreviousFile) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "disc/load_sequence.h"
 #include "support/disc_builder.h"
 #include "support/recording_sink.h"
@@ -55,6 +57,8 @@ TEST(LoadSequence, LogReadsAsAChecklist) {
         "[bl]META[/bl] folder: [re]missing[/re]",
         "[bl]BDJO[/bl] folder: [re]missing[/re]",
         "[bl]JAR[/bl] folder: [re]missing[/re]",
+        "  BACKUP copies [re]missing[/re]: index.bdmv, MovieObject.bdmv, PLAYLIST/00000.mpls, PLAYLIST/00001.mpls, "
+        "CLIPINF/00001.clpi, CLIPINF/00002.clpi, CLIPINF/00003.clpi",
         "",
     };
     EXPECT_EQ(l->sink.lines, expected);
@@ -279,4 +283,113 @@ TEST(LoadSequence, DamagedSoundFileKeepsItsWholeEntriesApart) {
     const auto m = load(folder);
     EXPECT_FALSE(m->disc.soundRecovered);
     EXPECT_FALSE(m->disc.soundRead);
+
+namespace {
+
+void copyIntoBackup(const fs::path& bdmv, const std::string& relative) {
+    fs::create_directories((bdmv / "BACKUP" / relative).parent_path());
+    fs::copy_file(bdmv / relative, bdmv / "BACKUP" / relative, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+TEST(LoadSequence, BackupCopiesAreComparedWithTheirOriginals) {
+    TempDir dir;
+    DiscLayout layout;
+    layout.bdjo = {"00000"};
+    const fs::path bdmv = makeDisc(dir / "MOVIE", layout);
+    for (const char* f : {"index.bdmv", "MovieObject.bdmv", "PLAYLIST/00000.mpls", "PLAYLIST/00001.mpls", "CLIPINF/00001.clpi",
+                          "CLIPINF/00002.clpi", "BDJO/00000.bdjo"}) {
+        copyIntoBackup(bdmv, f);
+    }
+    // Same size, one byte changed; another size; a copy that is gone.
+    auto objects = readFile(bdmv / "BACKUP" / "MovieObject.bdmv");
+    objects.back() ^= 1;
+    writeFile(bdmv / "BACKUP" / "MovieObject.bdmv", objects);
+    writeFile(bdmv / "BACKUP" / "PLAYLIST" / "00001.mpls", {0, 0});
+    const auto l = load(bdmv.string());
+    const std::vector<std::string> tail(l->sink.lines.end() - 3, l->sink.lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"  BACKUP copies [re]differ[/re]: MovieObject.bdmv, PLAYLIST/00001.mpls",
+                                              "  BACKUP copies [re]missing[/re]: CLIPINF/00003.clpi", ""}));
+    EXPECT_EQ(l->disc.backupCopies.differing, (std::vector<std::string>{"MovieObject.bdmv", "PLAYLIST/00001.mpls"}));
+    EXPECT_EQ(loadOutcomeText(l->disc), "Loaded MOVIE: 2 titles, 2 objects, 2 playlists; 2 BACKUP copies differ \u2014 see Status");
+
+    copyIntoBackup(bdmv, "MovieObject.bdmv");
+    copyIntoBackup(bdmv, "PLAYLIST/00001.mpls");
+    copyIntoBackup(bdmv, "CLIPINF/00003.clpi");
+    const auto same = load(bdmv.string());
+    EXPECT_EQ(same->sink.lines[same->sink.lines.size() - 2], "  BACKUP copies: [b]OK[/b]");
+    EXPECT_EQ(loadOutcomeText(same->disc), "Loaded MOVIE: 2 titles, 2 objects, 2 playlists");
+}
+
+TEST(LoadSequence, ManyDifferingCopiesMakeOneShortLine) {
+    TempDir dir;
+    DiscLayout layout;
+    layout.playlists.clear();
+    for (int i = 0; i < 12; ++i) layout.playlists.push_back(fmt::format("{:05}", i));
+    const fs::path bdmv = makeDisc(dir / "MOVIE", layout);
+    for (const char* f : {"index.bdmv", "MovieObject.bdmv", "CLIPINF/00001.clpi", "CLIPINF/00002.clpi", "CLIPINF/00003.clpi"}) {
+        copyIntoBackup(bdmv, f);
+    }
+    for (const auto& p : layout.playlists) writeFile(bdmv / "BACKUP" / "PLAYLIST" / (p + ".mpls"), {1});
+    const auto l = load(bdmv.string());
+    EXPECT_EQ(l->sink.lines[l->sink.lines.size() - 2],
+              "  BACKUP copies [re]differ[/re]: PLAYLIST/00000.mpls, PLAYLIST/00001.mpls, PLAYLIST/00002.mpls, "
+              "PLAYLIST/00003.mpls, PLAYLIST/00004.mpls, PLAYLIST/00005.mpls, PLAYLIST/00006.mpls, PLAYLIST/00007.mpls "
+              "and [b]4[/b] more");
+    EXPECT_EQ(l->disc.backupCopies.differing.size(), 12u);
+    EXPECT_TRUE(l->disc.backupCopies.missing.empty());
+}
+
+TEST(LoadSequence, OnlyAFileReadWithoutAnErrorCountsAsReadWhole) {
+    IndexLayout extended;
+    extended.titles = {{1, 0, 0, 0, {}}};
+    extended.extension = extensionBlock({1, 2, 3});
+    const auto full = indexFile(extended);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> index;
+        ReadState state;
+        const char* errorStart;  // the ERROR line, when one is expected
+    };
+    const Case cases[] = {
+        {"whole", full, ReadState::Whole, nullptr},
+        // Cut after the header: the reader keeps first playback and top menu, and says so.
+        {"cut after the header", std::vector<std::uint8_t>(full.begin(), full.begin() + 40), ReadState::Partial,
+         "ERROR: index.bdmv ends before its last title"},
+        // Cut inside the ExtensionData() header: the titles are whole, the block is not.
+        {"cut in ExtensionData()", std::vector<std::uint8_t>(full.begin(), full.begin() + 78 + 4 + 26 + 12 + 2),
+         ReadState::Partial, "ERROR: index.bdmv ends before the fields it announces"},
+        {"format error", {'I', 'N', 'D', 'X', '0', '4', '0', '0'}, ReadState::NotRead, "ERROR: index.bdmv format error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        DiscLayout layout;
+        layout.index = c.index;
+        const auto l = load(makeDisc(dir / "MOVIE", layout));
+        EXPECT_EQ(l->disc.indexState, c.state);
+        EXPECT_EQ(l->disc.movieObjectState, ReadState::Whole);
+        bool reported = false;
+        for (const auto& line : l->sink.plain()) reported = reported || (c.errorStart && line.rfind(c.errorStart, 0) == 0);
+        EXPECT_EQ(reported, c.errorStart != nullptr);
+        if (c.state == ReadState::Whole) {
+            EXPECT_TRUE(l->disc.readErrors.empty());
+            EXPECT_EQ(loadOutcomeText(l->disc).rfind("Loaded MOVIE: 1 titles, 2 objects, 2 playlists", 0), 0u);
+        } else {
+            EXPECT_EQ(l->disc.readErrors, std::vector<std::string>{"index.bdmv"});
+            EXPECT_EQ(loadOutcomeText(l->disc), "Loaded with errors: index.bdmv \u2014 see Status");
+        }
+    }
+}
+
+TEST(LoadSequence, TheOutcomeOfAFailedCheckNamesEveryMissingItem) {
+    TempDir dir;
+    DiscLayout layout;
+    layout.backupFolder = false;
+    const std::string folder = makeDisc(dir / "X", layout);
+    fs::remove(fs::path(folder) / "index.bdmv");
+    const auto l = load(folder);
+    EXPECT_EQ(l->disc.missing, (std::vector<std::string>{"BACKUP", "index.bdmv"}));
+    EXPECT_EQ(loadOutcomeText(l->disc), "Check failed: BACKUP, index.bdmv missing \u2014 see Status");
 }

@@ -129,7 +129,7 @@ TEST(MainWindow, SaveFollowsTheTabAndTheBackupMode) {
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(win.logLines().count("ERROR: Cannot create backup file."), 2);
     EXPECT_TRUE(win.w->statusPanels()->errorLook());
-    EXPECT_EQ(win.w->statusPanels()->panelText(1), " Cannot create backup file.");
+    EXPECT_EQ(win.w->statusPanels()->panelText(1), " Not saved: index.bdmv, MovieObject.bdmv \u2014 see Status");
 }
 
 TEST(MainWindow, FailedCheckAndFormatErrorsShowInTheLog) {
@@ -233,7 +233,8 @@ TEST(MainWindow, AnIncompleteFolderIsShownReadOnly) {
     EXPECT_TRUE(win.logLines().contains("Check failed."));
     EXPECT_TRUE(win.w->disc().incomplete);
     EXPECT_EQ(win.w->windowTitle(), "Navelo v0.27b [RIP] (incomplete)");
-    EXPECT_EQ(win.w->statusPanels()->panelText(1), QString(" ") + kIncompleteFolderStatus + " ");
+    EXPECT_TRUE(win.w->statusPanels()->panelText(1).startsWith(QString(" ") + kIncompleteFolderStatus + "; "))
+        << win.w->statusPanels()->panelText(1).toStdString();
     EXPECT_FALSE(win.w->menuTab()->hasMenu());
     EXPECT_FALSE(win.grid("sgTitles")->isEnabled());
     EXPECT_EQ(win.w->findChild<QLabel*>("lTitlenum")->text(), "");
@@ -293,7 +294,8 @@ TEST(MainWindow, SettingsSurviveARestart) {
     {
         Window win(arg(folder), settings);
         win.w->optionsTab()->rgOBackup()->setItemIndex(1);
-        win.w->optionsTab()->cbOSaveBACKUP()->setChecked(true);
+        // Off is not the default: the restart must bring it back.
+        win.w->optionsTab()->cbOSaveBACKUP()->setChecked(false);
         win.w->move(50, 60);
         // Temporary menu files of the run are removed when the window closes.
         writeFile(QDir::temp().filePath("Navelo_00001.resource.tmp").toStdString(), {1});
@@ -303,7 +305,7 @@ TEST(MainWindow, SettingsSurviveARestart) {
     // Two arguments are ignored: "Auto Read" loads the stored folder.
     Window again(QStringList{"a", "b"}, settings);
     EXPECT_EQ(again.w->optionsTab()->rgOBackup()->itemIndex(), 1);
-    EXPECT_TRUE(again.w->optionsTab()->cbOSaveBACKUP()->isChecked());
+    EXPECT_FALSE(again.w->optionsTab()->cbOSaveBACKUP()->isChecked());
     EXPECT_EQ(again.w->bdmvTab()->folderText().toStdString(), folder);
     EXPECT_TRUE(again.w->disc().checkPassed);
     EXPECT_EQ(again.w->windowTitle(), "Navelo v0.27b [MOVIE]");
@@ -442,6 +444,102 @@ TEST(MainWindow, RealDiscsSaveByteIdenticallyWhenNothingWasEdited) {
         EXPECT_EQ(readFile(folder + "BACKUP/index.bdmv"), index) << name;
         EXPECT_EQ(readFile(folder + "index.bdmv.backup"), index) << name;
     }
+}
+
+namespace {
+
+// A folder whose file of one kind is damaged, loaded in the window.
+struct DamagedDisc {
+    const char* what;
+    const char* file;                      // below the BDMV folder
+    std::vector<std::uint8_t> bytes;       // the damaged file
+    const char* notSavedLine;              // how the log says it was skipped
+    std::vector<std::string> savedFiles;   // the others, saved
+};
+
+std::vector<std::uint8_t> cut(std::vector<std::uint8_t> bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(MainWindow, AFileNotReadWholeIsNeverSaved) {
+    IndexLayout twoTitles;
+    twoTitles.titles = {{1, 0, 0, 0, {}}, {1, 0, 1, 1, {}}};
+    const auto objects = movieObjectFile({{0x8000, {{0x50400001, 1, 2}, {0x22000000, 0, 0}}}, {0x4000, {}}});
+    const DamagedDisc cases[] = {
+        // Cut after the header: the window shows "0 + 2 titles" of what it could read.
+        {"index.bdmv cut short", "index.bdmv", cut(indexFile(twoTitles), 40),
+         "index.bdmv was not read whole, so it is not saved.", {"MovieObject.bdmv", "sound.bdmv"}},
+        {"MovieObject.bdmv cut short", "MovieObject.bdmv", cut(objects, objects.size() - 6),
+         "MovieObject.bdmv was not read whole, so it is not saved.", {"index.bdmv", "sound.bdmv"}},
+        {"MovieObject.bdmv of an unknown version", "MovieObject.bdmv", movieObjectFile({}, {}, "0400"),
+         "MovieObject.bdmv was not read, so it is not saved.", {"index.bdmv", "sound.bdmv"}},
+        // Damaged sound data: however much of it the reader keeps, it is not all of it.
+        {"sound.bdmv cut short", "AUXDATA/sound.bdmv", cut(soundFile({8, 6}), 60), "sound.bdmv was not read",
+         {"index.bdmv", "MovieObject.bdmv"}},
+    };
+    for (const DamagedDisc& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        DiscLayout layout;
+        layout.sound = true;
+        const std::string folder = makeDisc(dir / "MOVIE", layout);
+        writeFile(folder + c.file, c.bytes);
+        fs::copy_file(folder + c.file, folder + "BACKUP/" + fs::path(c.file).filename().string());
+        Window win(arg(folder));
+        ASSERT_TRUE(win.w->saveButton()->isEnabled());
+        QTest::mouseClick(win.w->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(readFile(folder + c.file), c.bytes);
+        EXPECT_FALSE(fs::exists(folder + c.file + ".backup"));
+        bool said = false;
+        for (const QString& line : win.logLines()) said = said || line.startsWith(c.notSavedLine);
+        EXPECT_TRUE(said);
+        std::string saved;
+        for (const auto& f : c.savedFiles) {
+            EXPECT_TRUE(win.logLines().contains(QString::fromStdString(f + " saved.")));
+            saved += (saved.empty() ? "Saved " : ", ") + f;
+        }
+        EXPECT_TRUE(win.w->statusPanels()->errorLook());
+        EXPECT_EQ(win.w->statusPanels()->panelText(1).toStdString(),
+                  " " + saved + "; not saved: " + fs::path(c.file).filename().string() + " \u2014 see Status");
+    }
+}
+
+TEST(MainWindow, TheStatusBarShowsTheOutcomeOfEveryLoadAndSave) {
+    TempDir dir;
+    const std::string folder = makeDisc(dir / "MOVIE");
+    Window win(arg(folder));
+    auto* panels = win.w->statusPanels();
+    EXPECT_EQ(panels->panelText(0), " Ready. ");
+    EXPECT_EQ(panels->panelText(1), " Loaded MOVIE: 2 titles, 2 objects, 2 playlists ");
+
+    QTest::mouseClick(win.w->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(panels->panelText(1), " Saved index.bdmv, MovieObject.bdmv ");
+    EXPECT_FALSE(panels->errorLook());
+    // Saved with the default options: the BACKUP copies are the files just written.
+    EXPECT_EQ(readFile(folder + "BACKUP/index.bdmv"), readFile(folder + "index.bdmv"));
+    EXPECT_EQ(readFile(folder + "BACKUP/MovieObject.bdmv"), readFile(folder + "MovieObject.bdmv"));
+    EXPECT_TRUE(win.logLines().contains("BACKUP/index.bdmv saved."));
+
+    // A copy that differs shows in the checklist and the status bar.
+    writeFile(folder + "BACKUP/index.bdmv", {1, 2, 3});
+    win.w->bReadBDMVClick();
+    EXPECT_TRUE(win.logLines().contains("  BACKUP copies differ: index.bdmv"));
+    EXPECT_EQ(panels->panelText(1), " Loaded MOVIE: 2 titles, 2 objects, 2 playlists; 1 BACKUP copy differs \u2014 see Status ");
+
+    IndexLayout twoTitles;
+    twoTitles.titles = {{1, 0, 0, 0, {}}, {1, 0, 1, 1, {}}};
+    writeFile(folder + "index.bdmv", cut(indexFile(twoTitles), 40));
+    win.w->bReadBDMVClick();
+    EXPECT_EQ(panels->panelText(1), " Loaded with errors: index.bdmv \u2014 see Status ");
+
+    fs::remove_all(fs::path(folder) / "BACKUP");
+    fs::remove(fs::path(folder) / "MovieObject.bdmv");
+    win.w->bReadBDMVClick();
+    EXPECT_TRUE(panels->errorLook());
+    EXPECT_EQ(panels->panelText(1), " Check failed: BACKUP, MovieObject.bdmv missing \u2014 see Status");
 }
 
 int main(int argc, char** argv) {

@@ -59,7 +59,7 @@ AppSettings everythingChanged() {
     s.backgroundPic = QStringLiteral("/home/u/pics/back, ground.png");
     s.autoRead = false;
     s.backup = false;
-    s.saveBackupDir = true;
+    s.saveBackupDir = false;
     s.backupMode = 2;
     s.region = 1;
     s.objectHeight = 120;
@@ -126,7 +126,7 @@ TEST_F(OptionsSettingsTest, FirstStartWithAnEmptyStoreShowsTheDefaults) {
     const navelo::SaveOptions save = o.saveOptions();
     EXPECT_TRUE(save.createBackup);
     EXPECT_EQ(save.mode, navelo::BackupMode::OnlyFirst);
-    EXPECT_FALSE(save.saveToBackupDir);
+    EXPECT_TRUE(save.saveToBackupDir);
 }
 
 TEST_F(OptionsSettingsTest, SettingsSurviveTheStoreAndTheControls) {

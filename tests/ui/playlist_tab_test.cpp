@@ -255,7 +255,8 @@ TEST(PlaylistTab, SaveWritesTheSameBytesAndKeepsTheBackup) {
     QTest::mouseClick(disc.w->saveButton(), Qt::LeftButton);
     EXPECT_EQ(readFile(disc.playList("00001")), disc.rich);
     EXPECT_EQ(readFile(disc.playList("00001").string() + ".backup"), disc.rich);
-    EXPECT_EQ(disc.logLines().mid(before), cells({"Saving 00001.mpls"}));
+    EXPECT_EQ(disc.logLines().mid(before), cells({"Saving 00001.mpls", "00001.mpls saved."}));
+    EXPECT_EQ(disc.w->statusPanels()->panelText(1), " Saved 00001.mpls ");
     EXPECT_EQ(disc.w->statusPanels()->panelText(0), " Ready. ");
 
     // "Stop if exists" with the backup present: the file stays as it is.
@@ -304,6 +305,37 @@ TEST(PlaylistTab, AFileThatIsNotAPlayListChangesNoView) {
     EXPECT_EQ(disc.row("sgSTN", 0), cells({"1", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(disc.rows("sgPlayListMark"), 5);
     EXPECT_EQ(disc.text("heAIUO"), "80000200");
+}
+
+TEST(PlaylistTab, APlayListNotReadWholeIsNeverSaved) {
+    struct Case {
+        const char* what;
+        bool readTheOtherFirst;  // 00001 read whole before the damaged 00000 is chosen
+    };
+    for (const Case c : {Case{"damaged PlayList read first", false}, Case{"after another PlayList", true}}) {
+        SCOPED_TRACE(c.what);
+        const auto whole = fx::file(fx::richFile());
+        const std::vector<std::uint8_t> damaged(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+        PlayListDisc disc(damaged);
+        if (c.readTheOtherFirst) disc.read("00001");
+        disc.read("00000");
+        disc.w->showTab(ui::Tab::Playlist);
+        if (!disc.w->saveButton()->isEnabled()) {
+            // Nothing held: Save cannot be pressed, so nothing can be written either.
+            EXPECT_FALSE(c.readTheOtherFirst);
+            continue;
+        }
+        QTest::mouseClick(disc.w->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(readFile(disc.playList("00000")), damaged);
+        EXPECT_FALSE(fs::exists(disc.playList("00000").string() + ".backup"));
+        EXPECT_EQ(disc.logLines().last(), "00000.mpls was not read, so it is not saved.");
+        EXPECT_TRUE(disc.w->statusPanels()->errorLook());
+        EXPECT_EQ(disc.w->statusPanels()->panelText(1), " Not saved: 00000.mpls \u2014 see Status");
+        // Back on the PlayList held, Save writes it again.
+        ASSERT_TRUE(disc.tab()->selectPlaylist("00001"));
+        QTest::mouseClick(disc.w->saveButton(), Qt::LeftButton);
+        EXPECT_EQ(disc.logLines().last(), "00001.mpls saved.");
+    }
 }
 
 TEST(PlaylistTab, GroupHeightsAreKeptBetweenRuns) {
