@@ -283,6 +283,7 @@ TEST(LoadSequence, DamagedSoundFileKeepsItsWholeEntriesApart) {
     const auto m = load(folder);
     EXPECT_FALSE(m->disc.soundRecovered);
     EXPECT_FALSE(m->disc.soundRead);
+}
 
 namespace {
 
@@ -391,5 +392,13 @@ TEST(LoadSequence, TheOutcomeOfAFailedCheckNamesEveryMissingItem) {
     fs::remove(fs::path(folder) / "index.bdmv");
     const auto l = load(folder);
     EXPECT_EQ(l->disc.missing, (std::vector<std::string>{"BACKUP", "index.bdmv"}));
-    EXPECT_EQ(loadOutcomeText(l->disc), "Check failed: BACKUP, index.bdmv missing \u2014 see Status");
+    // The folder still holds PlayLists and clips, so it is shown read-only.
+    EXPECT_EQ(loadOutcomeText(l->disc),
+              "Incomplete folder: read-only; BACKUP, index.bdmv missing \u2014 see Status");
+    fs::remove_all(fs::path(folder) / "PLAYLIST");
+    fs::remove_all(fs::path(folder) / "CLIPINF");
+    fs::remove(fs::path(folder) / "MovieObject.bdmv");
+    const auto n = load(folder);
+    EXPECT_EQ(loadOutcomeText(n->disc),
+              "Check failed: PLAYLIST, CLIPINF, BACKUP, index.bdmv, MovieObject.bdmv missing \u2014 see Status");
 }
