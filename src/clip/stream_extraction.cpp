@@ -37,7 +37,8 @@ std::string extractionFileName(const std::string& clipName, const ProgramRow& ro
         if (c == ',') continue;
         details += (c == ' ' || c == ':') ? '_' : c;
     }
-    return clipName + "_PID" + row.pid + "_" + row.type + "_" + details + "." + extension;
+    // Details such as "c:48/96" must not reach the file system as a folder.
+    return safeFileName(clipName + "_PID" + row.pid + "_" + row.type + "_" + details + "." + extension);
 }
 
 fs::path extractionPath(const std::string& folder, const std::string& fileName) {
