@@ -3,7 +3,7 @@
 // place, the packets of one PID are picked out and their PES packets
 // reassembled for a consumer. Extraction and the menu loader both run it.
 //
-// The file is mapped (or read) in large windows, never taken whole into
+// The file is read in blocks into one reused buffer, never taken whole into
 // memory; the pointers a consumer receives stay valid until its flush().
 #include <cstdint>
 #include <filesystem>
@@ -73,7 +73,9 @@ struct TsPassResult {
     std::optional<std::uint32_t> reference;  // the first video PTS, when asked for
 };
 
-// Runs the pass over the file; an Error when it cannot be opened or read.
+// Runs the pass over the file; an Error when it cannot be opened or read,
+// or when it becomes shorter while it is read (the Error's offset is the
+// byte where reading stopped).
 Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPassSettings& settings,
                                  PesConsumer& consumer, const TsPassCallbacks& callbacks);
 
