@@ -71,22 +71,29 @@ public:
         while (!stop_ && end - p >= static_cast<std::ptrdiff_t>(kSourcePacketSize)) {
             const std::uint64_t steps = std::min<std::uint64_t>(untilBlock_, untilProgress_);
             std::uint64_t done = 0;
-            p = walk(p, end, steps, done);
+            // The pass's mode is fixed: the walk is chosen once, not tested per packet.
+            if (s_.rawPayload) p = walk<true, true>(p, end, steps, done);
+            else if (s_.countMode == PesCountMode::Unsigned16) p = walk<false, true>(p, end, steps, done);
+            else p = walk<false, false>(p, end, steps, done);
             r_.packetsProcessed += done;
             untilBlock_ -= done;
             untilProgress_ -= done;
             cadence();
         }
+        deliver();  // the pieces point into the block, valid only until it is read over
         return p;
     }
 
 private:
     // The hot loop: up to `steps` packets (or resynchronising steps) with no
-    // callback in between; most packets cost a sync test and one table look-up.
+    // callback in between; most packets cost a sync test, one table look-up
+    // and, when taken, a few tests and a store.
+    template <bool Raw, bool Count16>
     const std::uint8_t* walk(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t steps,
                              std::uint64_t& done) {
         const std::uint8_t* const last = end - kSourcePacketSize;  // the last offset with a whole packet
         std::uint64_t n = 0;
+        std::uint64_t taken = 0;
         while (n < steps && p <= last) {
             ++n;
             if (p[4] != ts::kSyncByte) [[unlikely]] {
@@ -95,11 +102,10 @@ private:
             }
             const std::uint8_t action = actions_[ts::pid(p)];
             if (action != kIgnore) {
-                if (action & kVideoReference) takeReference(p);
+                if (action & kVideoReference) [[unlikely]] takeReference(p);
                 if (action & kWanted) {
-                    ++r_.packetsTaken;
-                    handle(p);
-                    if (stop_) {
+                    ++taken;
+                    if (!take<Raw, Count16>(p)) {
                         p += kSourcePacketSize;
                         break;
                     }
@@ -107,8 +113,44 @@ private:
             }
             p += kSourcePacketSize;
         }
+        r_.packetsTaken += taken;
         done = n;
         return p;
+    }
+
+    // A packet of the wanted PID; false when the pass must stop.
+    template <bool Raw, bool Count16>
+    bool take(const std::uint8_t* p) {
+        const unsigned size = ts::payloadSize(p);
+        if (size >= ts::kNoPayload) return true;  // damaged adaptation field
+        const std::uint8_t* payload = p + kSourcePacketSize - size;
+        if constexpr (Raw) {
+            return queue(payload, size);
+        } else {
+            if (!ts::payloadPresent(p)) return true;
+            const bool belowStart = Count16 ? count16_ < 184 : count32_ < 184;
+            if (belowStart && ts::opensPes(payload, size)) return startPes(payload, size);
+            const bool outstanding = Count16 ? count16_ != 0 : count32_ > 0;
+            if (!outstanding) return true;
+            if constexpr (Count16) count16_ = static_cast<std::uint16_t>(count16_ - size);
+            else count32_ -= static_cast<std::int32_t>(size);
+            return queue(payload, size);
+        }
+    }
+
+    bool queue(const std::uint8_t* data, std::size_t size) {
+        pending_[pendingCount_++] = {data, size};
+        return pendingCount_ < pending_.size() || deliver();
+    }
+
+    // Hands the pieces gathered so far to the consumer.
+    bool deliver() {
+        if (pendingCount_ == 0 || stopForFailure_) return !stopForFailure_;
+        const bool ok = s_.rawPayload ? consumer_.payloads(pending_.data(), pendingCount_)
+                                      : consumer_.pesDataPieces(pending_.data(), pendingCount_);
+        pendingCount_ = 0;
+        if (!ok) fail();
+        return ok;
     }
 
     // Looks for the next offset where packets line up again: a sync byte
@@ -154,12 +196,6 @@ private:
         for (std::uint16_t pid = 0x1000; pid <= 0x10FF; ++pid) actions_[pid] &= static_cast<std::uint8_t>(~kVideoReference);
     }
 
-    bool countBelowStart() const {
-        return s_.countMode == PesCountMode::Unsigned16 ? count16_ < 184 : count32_ < 184;
-    }
-    bool countOutstanding() const {
-        return s_.countMode == PesCountMode::Unsigned16 ? count16_ != 0 : count32_ > 0;
-    }
     void setCount(std::uint32_t value) {
         count16_ = static_cast<std::uint16_t>(value);
         count32_ = static_cast<std::int32_t>(value);
@@ -172,47 +208,36 @@ private:
     void fail() {
         r_.consumerFailed = true;
         stop_ = true;
+        stopForFailure_ = true;
     }
 
-    void handle(const std::uint8_t* p) {
-        const unsigned size = ts::payloadSize(p);
-        if (size >= ts::kNoPayload) return;  // damaged adaptation field
-        const std::uint8_t* payload = p + kSourcePacketSize - size;
-        if (s_.rawPayload) {
-            if (!consumer_.payload(payload, size)) fail();
-            return;
+    // A PES start of the wanted PID: rare, so kept out of the walk.
+    [[gnu::noinline]] bool startPes(const std::uint8_t* payload, unsigned size) {
+        if (!deliver()) return false;
+        if (cancelRequested()) {
+            r_.cancelled = true;
+            stop_ = true;
+            return false;
         }
-        if (!ts::payloadPresent(p)) return;
-        if (countBelowStart() && ts::opensPes(payload, size)) {
-            if (cancelRequested()) {
-                r_.cancelled = true;
-                stop_ = true;
-                return;
-            }
-            setCount((static_cast<std::uint32_t>(payload[4]) << 8) | payload[5]);
-            PesStart start;
-            start.stream_id = payload[3];
-            start.reference = reference_;
-            if (ts::withoutOptionalHeader(start.stream_id) || size < 9) {
-                if (!consumer_.pesStart(start, payload, 0)) fail();
-                return;
-            }
-            start.optionalHeader = true;
-            const unsigned flags = payload[7] >> 6;
-            start.hasPts = flags != 0 && size >= 14;
-            start.hasDts = flags == 3 && size >= 19;
-            if (start.hasPts) start.pts = ts::timestamp(payload + 9);
-            if (start.hasDts) start.dts = ts::timestamp(payload + 14);
-            const unsigned dataStart = 9u + payload[8];
-            const unsigned dataSize = dataStart < size ? size - dataStart : 0;
-            reduceCount(dataSize);
-            if (!consumer_.pesStart(start, payload + std::min(dataStart, size), dataSize)) fail();
-            return;
+        setCount((static_cast<std::uint32_t>(payload[4]) << 8) | payload[5]);
+        PesStart start;
+        start.stream_id = payload[3];
+        start.reference = reference_;
+        if (ts::withoutOptionalHeader(start.stream_id) || size < 9) {
+            if (!consumer_.pesStart(start, payload, 0)) fail();
+            return !stop_;
         }
-        if (countOutstanding()) {
-            reduceCount(size);
-            if (!consumer_.pesData(payload, size)) fail();
-        }
+        start.optionalHeader = true;
+        const unsigned flags = payload[7] >> 6;
+        start.hasPts = flags != 0 && size >= 14;
+        start.hasDts = flags == 3 && size >= 19;
+        if (start.hasPts) start.pts = ts::timestamp(payload + 9);
+        if (start.hasDts) start.dts = ts::timestamp(payload + 14);
+        const unsigned dataStart = 9u + payload[8];
+        const unsigned dataSize = dataStart < size ? size - dataStart : 0;
+        reduceCount(dataSize);
+        if (!consumer_.pesStart(start, payload + std::min(dataStart, size), dataSize)) fail();
+        return !stop_;
     }
 
     // Without a progress period of its own, progress comes with the blocks.
@@ -232,6 +257,10 @@ private:
     std::uint16_t count16_ = 0;
     std::int32_t count32_ = 0;
     std::array<std::uint8_t, 0x2000> actions_{};
+    // Payloads or PES data not yet handed over.
+    std::array<DataPiece, 256> pending_{};
+    std::size_t pendingCount_ = 0;
+    bool stopForFailure_ = false;
 };
 
 // Reads length bytes at offset, looping over short reads. A read error or an
@@ -261,6 +290,20 @@ Status readFully(int fd, std::uint8_t* into, std::size_t length, std::uint64_t o
 }
 
 }  // namespace
+
+bool PesConsumer::payloads(const DataPiece* pieces, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!payload(pieces[i].data, pieces[i].size)) return false;
+    }
+    return true;
+}
+
+bool PesConsumer::pesDataPieces(const DataPiece* pieces, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!pesData(pieces[i].data, pieces[i].size)) return false;
+    }
+    return true;
+}
 
 Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPassSettings& settings,
                                  PesConsumer& consumer, const TsPassCallbacks& callbacks) {
