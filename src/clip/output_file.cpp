@@ -37,13 +37,6 @@ bool OutputFile::fail(int error) {
     return false;
 }
 
-bool OutputFile::add(const std::uint8_t* data, std::size_t size) {
-    if (!error_.empty()) return false;
-    if (size == 0) return true;
-    pieces_.push_back({const_cast<std::uint8_t*>(data), size});
-    return pieces_.size() < kMaxPieces || flush();
-}
-
 bool OutputFile::addCopy(const std::array<std::uint8_t, 10>& bytes) {
     if (!error_.empty()) return false;
     copies_.push_back(bytes);

@@ -26,7 +26,12 @@ public:
     ~OutputFile();
 
     // False once writing has failed; error() then says why.
-    bool add(const std::uint8_t* data, std::size_t size);
+    bool add(const std::uint8_t* data, std::size_t size) {
+        if (!error_.empty()) return false;
+        if (size == 0) return true;
+        pieces_.push_back({const_cast<std::uint8_t*>(data), size});
+        return pieces_.size() < kMaxPieces || flush();
+    }
     // A small piece that is copied (the SUP headers).
     bool addCopy(const std::array<std::uint8_t, 10>& bytes);
     bool flush();

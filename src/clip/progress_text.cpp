@@ -1,5 +1,7 @@
 #include "clip/progress_text.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace navelo {
@@ -20,5 +22,33 @@ std::string progressLine(std::uint64_t done, std::uint64_t total, std::chrono::m
     return fmt::format("Packet: {}/{}   Elapsed: {}   Remaining: {}", done, total, elapsedText(elapsed),
                        elapsedText(remaining));
 }
+
+}  // namespace navelo
+
+namespace navelo {
+
+PassTimer::PassTimer(Clock clock) : clock_(std::move(clock)) {}
+
+void PassTimer::setClock(Clock clock) { clock_ = std::move(clock); }
+
+std::chrono::steady_clock::time_point PassTimer::now() const {
+    return clock_ ? clock_() : std::chrono::steady_clock::now();
+}
+
+void PassTimer::start() {
+    start_ = now();
+    started_ = true;
+}
+
+std::chrono::milliseconds PassTimer::elapsed() const {
+    if (!started_) return std::chrono::milliseconds{0};
+    return std::max(std::chrono::milliseconds{0}, std::chrono::duration_cast<std::chrono::milliseconds>(now() - start_));
+}
+
+std::string PassTimer::progressLine(std::uint64_t done, std::uint64_t total) const {
+    return navelo::progressLine(done, total, elapsed());
+}
+
+std::string PassTimer::elapsedText() const { return navelo::elapsedText(elapsed()); }
 
 }  // namespace navelo

@@ -37,7 +37,8 @@ std::string extractionFileName(const std::string& clipName, const ProgramRow& ro
         if (c == ',') continue;
         details += (c == ' ' || c == ':') ? '_' : c;
     }
-    return clipName + "_PID" + row.pid + "_" + row.type + "_" + details + "." + extension;
+    // Details such as "c:48/96" must not reach the file system as a folder.
+    return safeFileName(clipName + "_PID" + row.pid + "_" + row.type + "_" + details + "." + extension);
 }
 
 fs::path extractionPath(const std::string& folder, const std::string& fileName) {
@@ -68,11 +69,20 @@ public:
     }
 
     bool pesData(const std::uint8_t* data, std::size_t size) override { return file_.add(data, size); }
+    bool payloads(const DataPiece* pieces, std::size_t count) override { return addAll(pieces, count); }
+    bool pesDataPieces(const DataPiece* pieces, std::size_t count) override { return addAll(pieces, count); }
     bool flush() override { return file_.flush(); }
 
     OutputFile& file() { return file_; }
 
 private:
+    bool addAll(const DataPiece* pieces, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!file_.add(pieces[i].data, pieces[i].size)) return false;
+        }
+        return true;
+    }
+
     static void put32(std::array<std::uint8_t, 10>& b, std::size_t at, std::uint32_t v) {
         b[at] = static_cast<std::uint8_t>(v >> 24);
         b[at + 1] = static_cast<std::uint8_t>(v >> 16);

@@ -1,14 +1,15 @@
 #include "clip/ts_pass.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "clip/ts_packets.h"
 
@@ -17,14 +18,12 @@ namespace {
 
 using ts::kSourcePacketSize;
 
-// Windows of the file examined at a time: large enough that mapping costs
-// nothing next to the scan, small enough to keep the process's share of the
-// page cache bounded whatever the file size.
-constexpr std::uint64_t kWindowBytes = 64ull << 20;
-// The read() fallback's buffer, a whole number of packets.
-// How far ahead of the packet under examination its successors' headers are fetched.
-constexpr std::ptrdiff_t kPrefetchAhead = 16 * kSourcePacketSize;
-constexpr std::uint64_t kReadBytes = kSourcePacketSize * 21845;  // about 4 MiB
+// The stream is read with pread() into one reused buffer, never mapped: a
+// mapped file that shrinks under the pass (a copy still being written, a
+// drive pulled out) would kill the process with SIGBUS. About 1 MiB, so that
+// the block just copied by the kernel is still in cache while it is scanned.
+constexpr std::size_t kReadPackets = 5461;
+constexpr std::size_t kReadBytes = kReadPackets * kSourcePacketSize;
 
 class StreamFile {
 public:
@@ -40,30 +39,29 @@ private:
     int fd_;
 };
 
-class Mapping {
-public:
-    Mapping(void* base, std::size_t length) : base_(base), length_(length) {}
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    ~Mapping() {
-        if (base_ != MAP_FAILED) ::munmap(base_, length_);
-    }
-    bool ok() const { return base_ != MAP_FAILED; }
-    const std::uint8_t* data() const { return static_cast<const std::uint8_t*>(base_); }
-
-private:
-    void* base_;
-    std::size_t length_;
+struct FreeBuffer {
+    void operator()(std::uint8_t* p) const { std::free(p); }
 };
+using ReadBuffer = std::unique_ptr<std::uint8_t[], FreeBuffer>;
 
 std::string systemMessage(int error) { return std::strerror(error); }
+
+// What the walk does with a packet of a PID, looked up per packet.
+enum : std::uint8_t { kIgnore = 0, kWanted = 1, kVideoReference = 2 };
 
 class PassRun {
 public:
     PassRun(const TsPassSettings& settings, PesConsumer& consumer, const TsPassCallbacks& callbacks,
             TsPassResult& result)
-        : s_(settings), consumer_(consumer), cb_(callbacks), r_(result), untilBlock_(std::max<std::uint32_t>(1, settings.blockPackets)) {
+        : s_(settings), consumer_(consumer), cb_(callbacks), r_(result),
+          blockPackets_(std::max<std::uint32_t>(1, settings.blockPackets)), untilBlock_(blockPackets_) {
         total_ = r_.fileSize / kSourcePacketSize;
+        actions_.fill(kIgnore);
+        if (s_.takeVideoReference) {
+            for (std::uint16_t pid = 0x1000; pid <= 0x10FF; ++pid) actions_[pid] |= kVideoReference;
+        }
+        if (s_.pid < actions_.size()) actions_[s_.pid] |= kWanted;  // PIDs have 13 bits
+        actions_[ts::kNullPid] = kIgnore;  // null packets are never delivered
     }
 
     bool stopped() const { return stop_; }
@@ -71,29 +69,90 @@ public:
     // Examines the whole packets from p on; returns how far it got.
     const std::uint8_t* scan(const std::uint8_t* p, const std::uint8_t* end) {
         while (!stop_ && end - p >= static_cast<std::ptrdiff_t>(kSourcePacketSize)) {
-            // The packet headers are the only bytes most packets need: ask for
-            // them early so that the scan does not wait on memory.
-            __builtin_prefetch(p + kPrefetchAhead);
-            ++r_.packetsProcessed;
-            if (!ts::hasSync(p)) {
-                p = resync(p, end);
-            } else {
-                const std::uint16_t pid = ts::pid(p);
-                if (pid != ts::kNullPid) {
-                    if (watchReference_) takeReference(p, pid);
-                    if (pid == s_.pid) {
-                        ++r_.packetsTaken;
-                        handle(p);
-                    }
-                }
-                p += kSourcePacketSize;
-            }
+            const std::uint64_t steps = std::min<std::uint64_t>(untilBlock_, untilProgress_);
+            std::uint64_t done = 0;
+            // The pass's mode is fixed: the walk is chosen once, not tested per packet.
+            if (s_.rawPayload) p = walk<true, true>(p, end, steps, done);
+            else if (s_.countMode == PesCountMode::Unsigned16) p = walk<false, true>(p, end, steps, done);
+            else p = walk<false, false>(p, end, steps, done);
+            r_.packetsProcessed += done;
+            untilBlock_ -= done;
+            untilProgress_ -= done;
             cadence();
         }
+        deliver();  // the pieces point into the block, valid only until it is read over
         return p;
     }
 
 private:
+    // The hot loop: up to `steps` packets (or resynchronising steps) with no
+    // callback in between; most packets cost a sync test, one table look-up
+    // and, when taken, a few tests and a store.
+    template <bool Raw, bool Count16>
+    const std::uint8_t* walk(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t steps,
+                             std::uint64_t& done) {
+        const std::uint8_t* const last = end - kSourcePacketSize;  // the last offset with a whole packet
+        std::uint64_t n = 0;
+        std::uint64_t taken = 0;
+        while (n < steps && p <= last) {
+            ++n;
+            if (p[4] != ts::kSyncByte) [[unlikely]] {
+                p = resync(p, end);
+                continue;
+            }
+            const std::uint8_t action = actions_[ts::pid(p)];
+            if (action != kIgnore) {
+                if (action & kVideoReference) [[unlikely]] takeReference(p);
+                if (action & kWanted) {
+                    ++taken;
+                    if (!take<Raw, Count16>(p)) {
+                        p += kSourcePacketSize;
+                        break;
+                    }
+                }
+            }
+            p += kSourcePacketSize;
+        }
+        r_.packetsTaken += taken;
+        done = n;
+        return p;
+    }
+
+    // A packet of the wanted PID; false when the pass must stop.
+    template <bool Raw, bool Count16>
+    bool take(const std::uint8_t* p) {
+        const unsigned size = ts::payloadSize(p);
+        if (size >= ts::kNoPayload) return true;  // damaged adaptation field
+        const std::uint8_t* payload = p + kSourcePacketSize - size;
+        if constexpr (Raw) {
+            return queue(payload, size);
+        } else {
+            if (!ts::payloadPresent(p)) return true;
+            const bool belowStart = Count16 ? count16_ < 184 : count32_ < 184;
+            if (belowStart && ts::opensPes(payload, size)) return startPes(payload, size);
+            const bool outstanding = Count16 ? count16_ != 0 : count32_ > 0;
+            if (!outstanding) return true;
+            if constexpr (Count16) count16_ = static_cast<std::uint16_t>(count16_ - size);
+            else count32_ -= static_cast<std::int32_t>(size);
+            return queue(payload, size);
+        }
+    }
+
+    bool queue(const std::uint8_t* data, std::size_t size) {
+        pending_[pendingCount_++] = {data, size};
+        return pendingCount_ < pending_.size() || deliver();
+    }
+
+    // Hands the pieces gathered so far to the consumer.
+    bool deliver() {
+        if (pendingCount_ == 0 || stopForFailure_) return !stopForFailure_;
+        const bool ok = s_.rawPayload ? consumer_.payloads(pending_.data(), pendingCount_)
+                                      : consumer_.pesDataPieces(pending_.data(), pendingCount_);
+        pendingCount_ = 0;
+        if (!ok) fail();
+        return ok;
+    }
+
     // Looks for the next offset where packets line up again: a sync byte
     // there and, when the data reaches that far, one packet later.
     const std::uint8_t* resync(const std::uint8_t* p, const std::uint8_t* end) {
@@ -110,14 +169,14 @@ private:
     }
 
     void cadence() {
-        if (--untilProgress_ == 0) {
+        if (untilProgress_ == 0) {
             untilProgress_ = progressPeriod();
             if (s_.progressEvery != 0 && cb_.progress) cb_.progress(r_.packetsProcessed, total_);
         }
-        if (--untilBlock_ == 0) {
-            untilBlock_ = std::max<std::uint32_t>(1, s_.blockPackets);
+        if (untilBlock_ == 0) {
+            untilBlock_ = blockPackets_;
             if (s_.progressEvery == 0 && cb_.progress) cb_.progress(r_.packetsProcessed, total_);
-            if (cancelRequested()) {
+            if (!stop_ && cancelRequested()) {
                 r_.cancelled = true;
                 stop_ = true;
             }
@@ -126,8 +185,7 @@ private:
 
     bool cancelRequested() const { return cb_.cancelRequested && cb_.cancelRequested(); }
 
-    void takeReference(const std::uint8_t* p, std::uint16_t pid) {
-        if ((pid >> 8) != 0x10) return;
+    void takeReference(const std::uint8_t* p) {
         const unsigned size = ts::payloadSize(p);
         if (size >= ts::kNoPayload || size < 14) return;
         const std::uint8_t* payload = p + kSourcePacketSize - size;
@@ -135,15 +193,9 @@ private:
         if ((payload[7] >> 6) == 0) return;
         reference_ = ts::timestamp(payload + 9);
         r_.reference = reference_;
-        watchReference_ = false;
+        for (std::uint16_t pid = 0x1000; pid <= 0x10FF; ++pid) actions_[pid] &= static_cast<std::uint8_t>(~kVideoReference);
     }
 
-    bool countBelowStart() const {
-        return s_.countMode == PesCountMode::Unsigned16 ? count16_ < 184 : count32_ < 184;
-    }
-    bool countOutstanding() const {
-        return s_.countMode == PesCountMode::Unsigned16 ? count16_ != 0 : count32_ > 0;
-    }
     void setCount(std::uint32_t value) {
         count16_ = static_cast<std::uint16_t>(value);
         count32_ = static_cast<std::int32_t>(value);
@@ -156,87 +208,102 @@ private:
     void fail() {
         r_.consumerFailed = true;
         stop_ = true;
+        stopForFailure_ = true;
     }
 
-    void handle(const std::uint8_t* p) {
-        const unsigned size = ts::payloadSize(p);
-        if (size >= ts::kNoPayload) return;  // damaged adaptation field
-        const std::uint8_t* payload = p + kSourcePacketSize - size;
-        if (s_.rawPayload) {
-            if (!consumer_.payload(payload, size)) fail();
-            return;
+    // A PES start of the wanted PID: rare, so kept out of the walk.
+    [[gnu::noinline]] bool startPes(const std::uint8_t* payload, unsigned size) {
+        if (!deliver()) return false;
+        if (cancelRequested()) {
+            r_.cancelled = true;
+            stop_ = true;
+            return false;
         }
-        if (!ts::payloadPresent(p)) return;
-        if (countBelowStart() && ts::opensPes(payload, size)) {
-            if (cancelRequested()) {
-                r_.cancelled = true;
-                stop_ = true;
-                return;
-            }
-            setCount((static_cast<std::uint32_t>(payload[4]) << 8) | payload[5]);
-            PesStart start;
-            start.stream_id = payload[3];
-            start.reference = reference_;
-            if (ts::withoutOptionalHeader(start.stream_id) || size < 9) {
-                if (!consumer_.pesStart(start, payload, 0)) fail();
-                return;
-            }
-            start.optionalHeader = true;
-            const unsigned flags = payload[7] >> 6;
-            start.hasPts = flags != 0 && size >= 14;
-            start.hasDts = flags == 3 && size >= 19;
-            if (start.hasPts) start.pts = ts::timestamp(payload + 9);
-            if (start.hasDts) start.dts = ts::timestamp(payload + 14);
-            const unsigned dataStart = 9u + payload[8];
-            const unsigned dataSize = dataStart < size ? size - dataStart : 0;
-            reduceCount(dataSize);
-            if (!consumer_.pesStart(start, payload + std::min(dataStart, size), dataSize)) fail();
-            return;
+        setCount((static_cast<std::uint32_t>(payload[4]) << 8) | payload[5]);
+        PesStart start;
+        start.stream_id = payload[3];
+        start.reference = reference_;
+        if (ts::withoutOptionalHeader(start.stream_id) || size < 9) {
+            if (!consumer_.pesStart(start, payload, 0)) fail();
+            return !stop_;
         }
-        if (countOutstanding()) {
-            reduceCount(size);
-            if (!consumer_.pesData(payload, size)) fail();
-        }
+        start.optionalHeader = true;
+        const unsigned flags = payload[7] >> 6;
+        start.hasPts = flags != 0 && size >= 14;
+        start.hasDts = flags == 3 && size >= 19;
+        if (start.hasPts) start.pts = ts::timestamp(payload + 9);
+        if (start.hasDts) start.dts = ts::timestamp(payload + 14);
+        const unsigned dataStart = 9u + payload[8];
+        const unsigned dataSize = dataStart < size ? size - dataStart : 0;
+        reduceCount(dataSize);
+        if (!consumer_.pesStart(start, payload + std::min(dataStart, size), dataSize)) fail();
+        return !stop_;
     }
+
+    // Without a progress period of its own, progress comes with the blocks.
+    std::uint64_t progressPeriod() const { return s_.progressEvery != 0 ? s_.progressEvery : UINT64_MAX; }
 
     const TsPassSettings& s_;
     PesConsumer& consumer_;
     const TsPassCallbacks& cb_;
     TsPassResult& r_;
     std::uint64_t total_ = 0;
-    std::uint32_t untilBlock_;
-    // Without a progress period of its own, progress comes with the blocks.
-    std::uint64_t progressPeriod() const { return s_.progressEvery != 0 ? s_.progressEvery : UINT64_MAX; }
+    const std::uint32_t blockPackets_;
+    std::uint64_t untilBlock_;
     std::uint64_t untilProgress_ = progressPeriod();
     std::uint64_t skippedBytes_ = 0;
     bool stop_ = false;
-    bool watchReference_ = s_.takeVideoReference;
     std::uint32_t reference_ = 0;
     std::uint16_t count16_ = 0;
     std::int32_t count32_ = 0;
+    std::array<std::uint8_t, 0x2000> actions_{};
+    // Payloads or PES data not yet handed over.
+    std::array<DataPiece, 256> pending_{};
+    std::size_t pendingCount_ = 0;
+    bool stopForFailure_ = false;
 };
 
-// Reads up to length bytes at offset, looping over short reads.
-bool readFully(int fd, std::uint8_t* into, std::uint64_t length, std::uint64_t offset, int& error) {
-    std::uint64_t got = 0;
+// Reads length bytes at offset, looping over short reads. A read error or an
+// end of file before length bytes (the file shrank) is an Error at the byte
+// where reading stopped.
+Status readFully(int fd, std::uint8_t* into, std::size_t length, std::uint64_t offset,
+                 const std::filesystem::path& file, std::uint64_t expectedSize) {
+    std::size_t got = 0;
     while (got < length) {
         const ssize_t n = ::pread(fd, into + got, length - got, static_cast<off_t>(offset + got));
         if (n < 0) {
             if (errno == EINTR) continue;
-            error = errno;
-            return false;
+            const int error = errno;
+            return Error{file.filename().string(), offset + got, "",
+                         "Cannot read " + file.string() + " at byte " + std::to_string(offset + got) + ": " +
+                             systemMessage(error)};
         }
-        if (n == 0) break;
-        got += static_cast<std::uint64_t>(n);
+        if (n == 0) {
+            return Error{file.filename().string(), offset + got, "",
+                         "Cannot read " + file.string() + " at byte " + std::to_string(offset + got) +
+                             ": the file became shorter while it was read (it had " + std::to_string(expectedSize) +
+                             " bytes)"};
+        }
+        got += static_cast<std::size_t>(n);
     }
-    if (got < length) {
-        error = EIO;  // the file shrank while it was read
-        return false;
+    return Done{};
+}
+
+}  // namespace
+
+bool PesConsumer::payloads(const DataPiece* pieces, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!payload(pieces[i].data, pieces[i].size)) return false;
     }
     return true;
 }
 
-}  // namespace
+bool PesConsumer::pesDataPieces(const DataPiece* pieces, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!pesData(pieces[i].data, pieces[i].size)) return false;
+    }
+    return true;
+}
 
 Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPassSettings& settings,
                                  PesConsumer& consumer, const TsPassCallbacks& callbacks) {
@@ -250,48 +317,28 @@ Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPass
 
     TsPassResult result;
     result.fileSize = static_cast<std::uint64_t>(st.st_size);
-    PassRun run(settings, consumer, callbacks, result);
-    const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t size = result.fileSize;
-    std::vector<std::uint8_t> buffer;
-    bool mapping = true;
-    std::uint64_t pos = 0;
+    if (size < kSourcePacketSize) {
+        result.partialBytes = size;
+        return result;
+    }
+    // Page-aligned, so that the kernel's copy runs on whole pages.
+    constexpr std::size_t kPage = 4096;
+    ReadBuffer buffer(static_cast<std::uint8_t*>(std::aligned_alloc(kPage, (kReadBytes + kPage - 1) / kPage * kPage)));
+    if (!buffer) return Error{name, 0, "", "Not enough memory to read " + file.string()};
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    PassRun run(settings, consumer, callbacks, result);
+    std::uint64_t pos = 0;
     while (size - pos >= kSourcePacketSize && !run.stopped()) {
-        std::uint64_t windowStart = pos;
-        std::uint64_t windowLength = 0;
-        const std::uint8_t* base = nullptr;
-        std::optional<Mapping> map;
-        if (mapping) {
-            windowStart = pos - pos % page;
-            windowLength = std::min(size - windowStart, kWindowBytes);
-            map.emplace(::mmap(nullptr, windowLength, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd,
-                               static_cast<off_t>(windowStart)),
-                        windowLength);
-            if (map->ok()) {
-                base = map->data();
-            } else {
-                map.reset();
-                mapping = false;
-            }
-        }
-        if (!mapping) {
-            windowStart = pos;
-            windowLength = std::min(size - pos, kReadBytes);
-            buffer.resize(kReadBytes);
-            int error = 0;
-            if (!readFully(fd, buffer.data(), windowLength, pos, error)) {
-                return Error{name, pos, "", "Cannot read " + file.string() + ": " + systemMessage(error)};
-            }
-            base = buffer.data();
-        }
-        const std::uint8_t* from = base + (pos - windowStart);
-        const std::uint8_t* reached = run.scan(from, base + windowLength);
+        const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(size - pos, kReadBytes));
+        if (auto read = readFully(fd, buffer.get(), length, pos, file, size); !read) return read.error();
+        const std::uint8_t* from = buffer.get();
+        const std::uint8_t* reached = run.scan(from, from + length);
         if (!consumer.flush()) result.consumerFailed = true;
         if (result.consumerFailed) break;
         pos += static_cast<std::uint64_t>(reached - from);
-        if (reached == from) break;  // no whole packet left in the window
+        if (reached == from) break;  // no whole packet left in the buffer
     }
     if (!run.stopped() && !result.consumerFailed && pos < size) result.partialBytes = size - pos;
     return result;

@@ -3,7 +3,7 @@
 // place, the packets of one PID are picked out and their PES packets
 // reassembled for a consumer. Extraction and the menu loader both run it.
 //
-// The file is mapped (or read) in large windows, never taken whole into
+// The file is read in blocks into one reused buffer, never taken whole into
 // memory; the pointers a consumer receives stay valid until its flush().
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +31,12 @@ struct PesStart {
     std::uint32_t reference = 0;
 };
 
+// A run of bytes inside the block the pass is examining.
+struct DataPiece {
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
 class PesConsumer {
 public:
     virtual ~PesConsumer() = default;
@@ -40,6 +46,11 @@ public:
     virtual bool pesStart(const PesStart& start, const std::uint8_t* data, std::size_t size) = 0;
     // Data bytes of the PES packet under way.
     virtual bool pesData(const std::uint8_t* data, std::size_t size) = 0;
+    // The pass hands payloads and PES data over many pieces at a time, in
+    // stream order, so that a packet costs a store rather than a call. By
+    // default each piece goes to payload() or pesData() in turn.
+    virtual bool payloads(const DataPiece* pieces, std::size_t count);
+    virtual bool pesDataPieces(const DataPiece* pieces, std::size_t count);
     // The pointers handed over so far are about to become invalid.
     virtual bool flush() = 0;
     // Returning false from any call ends the pass: the consumer failed and says why itself.
@@ -73,7 +84,9 @@ struct TsPassResult {
     std::optional<std::uint32_t> reference;  // the first video PTS, when asked for
 };
 
-// Runs the pass over the file; an Error when it cannot be opened or read.
+// Runs the pass over the file; an Error when it cannot be opened or read,
+// or when it becomes shorter while it is read (the Error's offset is the
+// byte where reading stopped).
 Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPassSettings& settings,
                                  PesConsumer& consumer, const TsPassCallbacks& callbacks);
 

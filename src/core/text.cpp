@@ -39,6 +39,21 @@ std::string withoutExtension(std::string_view name) {
     return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
+std::string safeFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return "_";
+    std::string out(name);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|': c = '_'; break;
+        default:
+            if (u < 0x20 || u == 0x7F) c = '_';
+            break;
+        }
+    }
+    return out;
+}
+
 std::string latin1ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -16,6 +16,11 @@ std::uint32_t readHexLenient(std::string_view text);
 std::int64_t readDecimalLenient(std::string_view text);
 // File name without its last extension (everything from the last '.').
 std::string withoutExtension(std::string_view name);
+// A name built from disc data made fit to stand as one file name on Linux,
+// Windows and macOS: every character none of them allows in a name (the
+// separators / and \, : * ? " < > |, control characters) becomes '_', and
+// a name that would be "", "." or ".." becomes "_" too.
+std::string safeFileName(std::string_view name);
 // Disc texts are bytes, one character each (Latin-1); views show them as UTF-8.
 std::string latin1ToUtf8(std::string_view bytes);
 // The inverse, for texts typed by the user; characters beyond Latin-1 become '?'.

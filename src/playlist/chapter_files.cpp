@@ -120,7 +120,7 @@ std::optional<ChapterFormat> chapterFormatFromName(std::string_view name) {
 
 std::string proposedChapterFileName(std::string_view playListName, ChapterFormat format) {
     static constexpr std::array<std::string_view, 3> kSuffixes = {"_PTS.txt", "_frame.txt", "_time.txt"};
-    return fmt::format("chapter_{}{}", playListName, kSuffixes[static_cast<std::size_t>(format)]);
+    return safeFileName(fmt::format("chapter_{}{}", playListName, kSuffixes[static_cast<std::size_t>(format)]));
 }
 
 FrameRateTiming playListFrameRate(const TMPLS& m) {

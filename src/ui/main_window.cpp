@@ -616,7 +616,6 @@ void MainWindow::runExtraction(const ExtractionRequest& request) {
     PrBarOn();
     clipinfTab_->setSaving(true);
     extraction_ = std::make_unique<Extraction>(request);
-    operationStart_ = extraction_->started();
     progressScale_ = 100;
     if (!extraction_->begin(*log_)) {
         extraction_.reset();
@@ -630,6 +629,7 @@ void MainWindow::runExtraction(const ExtractionRequest& request) {
 void MainWindow::startPass(std::function<void(const TsPassCallbacks&)> work, void (MainWindow::*finished)()) {
     progressDone_ = 0;
     progressTotal_ = 0;
+    passTimer_.start();
     progressTimer_->start();
     // The pass reads the stream on its own thread; the window keeps drawing
     // and answers Cancel. Only counters cross between the two.
@@ -650,9 +650,7 @@ void MainWindow::showExtractionProgress() {
     const std::uint64_t done = progressDone_;
     const std::uint64_t total = progressTotal_;
     if (done == 0 || total == 0) return;
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                              operationStart_);
-    if (!cancelRequested_) log_->slog(progressLine(done, total, elapsed), 1);
+    if (!cancelRequested_) log_->slog(passTimer_.progressLine(done, total), 1);
     progressBar_->setValue(static_cast<int>(done * static_cast<std::uint64_t>(progressScale_) / total));
 }
 
@@ -681,7 +679,6 @@ void MainWindow::runMenuLoad(const QString& path, const QString& name, int pid) 
     menuLoad_->path = file;
     menuLoad_->name = name.toStdString();
     menuLoad_->pid = static_cast<std::uint16_t>(pid);
-    operationStart_ = std::chrono::steady_clock::now();
     progressScale_ = 80;
     startPass([this](const TsPassCallbacks& callbacks) {
         menuLoad_->result = loadIgStream(menuLoad_->path, menuLoad_->pid, callbacks);
@@ -710,8 +707,7 @@ void MainWindow::menuLoadFinished() {
     showTab(Tab::Menu);
     resetRegisters();
     log_->slogR();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - operationStart_);
-    log_->log2(load->name + " loaded. (" + elapsedText(elapsed) + ")");
+    log_->log2(load->name + " loaded. (" + passTimer_.elapsedText() + ")");
     PrBarOff();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "clip/progress_text.h"
 #include "clip/stream_extraction.h"
 #include "disc/load_sequence.h"
 #include "core/log.h"
@@ -72,6 +73,8 @@ public:
     // Logged, and shown in status panel 0, when a long operation or a disc
     // load is asked for while one runs.
     static constexpr const char* kOperationRunningMessage = "Another operation is running; wait for it or press Cancel.";
+    // The clock of the progress line's Elapsed and Remaining; tests hand in their own.
+    void setPassClock(PassTimer::Clock clock) { passTimer_.setClock(std::move(clock)); }
     // The "Are you sure to stop?" question; tests answer it themselves.
     void setStopQuestion(std::function<bool()> ask) { askStop_ = std::move(ask); }
     // The one wave player of the run: sound entries and button sounds (plWav).
@@ -180,7 +183,7 @@ private:
     // The menu load under way and its result, handed over when the pass ends.
     struct MenuLoad;
     std::unique_ptr<MenuLoad> menuLoad_;
-    std::chrono::steady_clock::time_point operationStart_;
+    PassTimer passTimer_;  // started with each pass (operationStart)
     int progressScale_ = 100;  // the pass's share of the progress bar
     std::thread worker_;
     QTimer* progressTimer_ = nullptr;

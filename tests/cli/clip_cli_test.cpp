@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "support/output_pipe.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
 
@@ -173,6 +177,42 @@ TEST(ClipCli, RealStreamsMatchFfmpeg) {
     ASSERT_EQ(ff.status, 0) << ff.err;
     EXPECT_TRUE(readFile(out / "ref.h264") == readFile(out / "00000_PID1011_AVC_720p_24_16_9.vis"));
     EXPECT_TRUE(readFile(out / "ref.ac3") == readFile(out / "00000_PID1100_DD_Stereo_48_kHz_.aus"));
+}
+
+TEST(ClipCli, ExtractOfAStreamCutShortFailsAndRemovesItsOutput) {
+    TempDir dir;
+    const fs::path bdmv = copySample(dir);
+    const fs::path stream = bdmv / "STREAM" / "00006.m2ts";
+    const auto one = readFile(stream);
+    std::vector<std::uint8_t> big;
+    for (int i = 0; i < 24; ++i) big.insert(big.end(), one.begin(), one.end());
+    writeFile(stream, big);
+    // The output is a pipe: extract gets no further than this test drains it.
+    const fs::path output = dir / "o" / "00006_PID1100_LPCM_Stereo_48_kHz_eng.aus";
+    OutputPipe pipe(output);
+    ASSERT_TRUE(pipe.ok());
+    std::atomic<bool> ended{false};
+    CommandResult r;
+    std::thread run([&] {
+        r = cli({"extract", bdmv.string(), "00006", "1100", "-o", (dir / "o").string()});
+        ended = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    bool cut = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        if (pipe.drain() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!cut && pipe.taken() > 0) {
+            fs::resize_file(stream, 192 * 10);  // the pass is under way
+            cut = true;
+        }
+    }
+    pipe.close();  // a writer still stuck fails rather than hangs the test
+    run.join();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("Cannot read " + stream.string() + " at byte "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("became shorter"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(output)));
 }
 
 }  // namespace

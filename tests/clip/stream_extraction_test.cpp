@@ -48,6 +48,10 @@ TEST(Extraction, FileNamesAndFolders) {
               "00001_PID1100_LPCM_Multi-ch._48_kHz_eng.aus");
     EXPECT_EQ(extractionFileName("00001", {"1200", "PG", "eng"}, "sup"), "00001_PID1200_PG_eng.sup");
     EXPECT_EQ(extractionFileName("00001", {"1800", "", ""}, ""), "00001_PID1800__.");
+    // Details with a "/" once named a folder that does not exist.
+    EXPECT_EQ(extractionFileName("00006", {"1100", "LPCM", "Stereo, c:48/96, e:192 kHz, eng"}, "aus"),
+              "00006_PID1100_LPCM_Stereo_c_48_96_e_192_kHz_eng.aus");
+    EXPECT_EQ(extractionFileName("00006", {"1100", "A|B", "x*y?\\z\"<>"}, "aus"), "00006_PID1100_A_B_x_y__z___.aus");
     EXPECT_EQ(extractionPath("/tmp/out", "a.vis"), fs::path("/tmp/out/a.vis"));
     EXPECT_EQ(extractionPath("/tmp/out/", "a.vis"), fs::path("/tmp/out/a.vis"));
     EXPECT_EQ(extractionPath("", "a.vis"), fs::path("a.vis"));
@@ -155,6 +159,30 @@ TEST(Extraction, CancelRemovesThePartialFile) {
     EXPECT_FALSE(fs::exists(run.output));
     const auto lines = run.sink.plain();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Saving cancelled."), lines.end());
+    EXPECT_EQ(lines.back(), "The incomplete file " + run.output.string() + " was removed.");
+}
+
+TEST(Extraction, StreamCutShortIsAnErrorAndRemovesThePartialFile) {
+    TsBuilder ts;
+    for (int i = 0; i < 20000; ++i) ts.packet(0x1011, Bytes(184, 1));
+    ExtractRun run;
+    const auto request = run.request(ts.bytes, {"1011", "AVC", "x"}, {true, false});
+    TsPassCallbacks callbacks;
+    bool cut = false;
+    callbacks.cancelRequested = [&] {
+        if (!cut) fs::resize_file(request.streamFile, 192 * 3);
+        cut = true;
+        return false;
+    };
+    EXPECT_FALSE(run.extract(request, callbacks));
+    EXPECT_TRUE(cut);
+    EXPECT_FALSE(fs::exists(run.output));
+    EXPECT_TRUE(run.sink.errorLook);
+    const auto lines = run.sink.plain();
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& error = lines[lines.size() - 2];
+    EXPECT_EQ(error.rfind("ERROR: Cannot read " + request.streamFile.string() + " at byte ", 0), 0u) << error;
+    EXPECT_NE(error.find("became shorter"), std::string::npos) << error;
     EXPECT_EQ(lines.back(), "The incomplete file " + run.output.string() + " was removed.");
 }
 

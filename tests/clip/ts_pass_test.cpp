@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "clip/ts_pass.h"
 #include "support/test_paths.h"
 #include "ts_builder.h"
@@ -92,6 +94,18 @@ TEST(TsPass, NullPacketsAreNeverDelivered) {
     p.settings.rawPayload = true;
     TsBuilder ts;
     ts.packet(0x1FFF, test::counting(184)).packet(0x1FFF, test::counting(184));
+    const auto r = p.run(ts.bytes);
+    EXPECT_TRUE(p.out.raw.empty());
+    EXPECT_EQ(r.packetsTaken, 0u);
+}
+
+TEST(TsPass, AWantedPidBeyondThirteenBitsMatchesNothing) {
+    // A packet carries 13 bits of PID: 0x3011 is not 0x1011.
+    Pass p;
+    p.settings.pid = 0x3011;
+    p.settings.rawPayload = true;
+    TsBuilder ts;
+    ts.packet(0x1011, test::counting(184));
     const auto r = p.run(ts.bytes);
     EXPECT_TRUE(p.out.raw.empty());
     EXPECT_EQ(r.packetsTaken, 0u);
@@ -275,6 +289,61 @@ TEST(TsPass, VideoReferenceIsTheFirstVideoPts) {
     EXPECT_EQ(p.out.pes[0].start.reference, 0u);
     EXPECT_EQ(p.out.pes[1].start.reference, 10000u);
     EXPECT_EQ(r.reference, 10000u);
+}
+
+// A stream cut short or failing while it is read ends the pass with an
+// Error naming the file and the byte where reading stopped; the process lives.
+TEST(TsPass, FileCutShortDuringThePassIsAnErrorAtTheOffset) {
+    // Several read blocks of packets, so that the cut lands ahead of the reader.
+    TsBuilder ts;
+    for (int i = 0; i < 20000; ++i) ts.packet(0x1011, Bytes(184, static_cast<std::uint8_t>(i)));
+    test::TempDir dir;
+    const auto path = dir / "00001.m2ts";
+    test::writeFile(path, ts.bytes);
+    TsPassSettings settings;
+    settings.pid = 0x1011;
+    settings.rawPayload = true;
+    TsPassCallbacks callbacks;
+    bool cut = false;
+    // The first cancel test (after 341 packets) cuts the file to ten packets.
+    callbacks.cancelRequested = [&] {
+        if (!cut) std::filesystem::resize_file(path, 10 * 192);
+        cut = true;
+        return false;
+    };
+    Recorder out;
+    const auto r = runTsPass(path, settings, out, callbacks);
+    ASSERT_TRUE(cut);
+    ASSERT_FALSE(r.ok());
+    const Error& e = r.error();
+    EXPECT_EQ(e.file, "00001.m2ts");
+    EXPECT_GE(e.offset, 341u * 192);
+    EXPECT_LT(e.offset, ts.bytes.size());
+    EXPECT_EQ(e.offset % 192, 0u);
+    EXPECT_NE(e.message.find(path.string()), std::string::npos) << e.message;
+    EXPECT_NE(e.message.find("at byte " + std::to_string(e.offset)), std::string::npos) << e.message;
+    EXPECT_NE(e.message.find("became shorter"), std::string::npos) << e.message;
+    // What was read before the cut was delivered whole.
+    EXPECT_EQ(out.raw.size() % 184, 0u);
+    EXPECT_EQ(out.raw.size() / 184, e.offset / 192);
+}
+
+TEST(TsPass, ReadErrorIsAnErrorAtTheOffset) {
+    // A kernel attribute file that says it holds 4096 bytes and fails every read.
+    const std::filesystem::path failing = "/sys/class/net/lo/speed";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(failing, ec) || std::filesystem::file_size(failing, ec) < 192) {
+        GTEST_SKIP() << "no failing attribute file here";
+    }
+    Recorder out;
+    TsPassSettings settings;
+    settings.pid = 0x1011;
+    const auto r = runTsPass(failing, settings, out, {});
+    if (r.ok()) GTEST_SKIP() << "the attribute file reads here";
+    EXPECT_EQ(r.error().file, "speed");
+    EXPECT_EQ(r.error().offset, 0u);
+    EXPECT_NE(r.error().message.find("Cannot read /sys/class/net/lo/speed at byte 0: "), std::string::npos)
+        << r.error().message;
 }
 
 TEST(TsPass, MissingAndSpecialFiles) {

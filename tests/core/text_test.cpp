@@ -27,3 +27,24 @@ TEST(Text, NamesAndEncodings) {
     EXPECT_EQ(utf8ToLatin1("caf\xC3\xA9"), "caf\xE9");
     EXPECT_EQ(utf8ToLatin1("\xE2\x82\xAC"), "?");
 }
+
+TEST(Text, SafeFileNames) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"00001_PID1011_AVC_1080p_23.976_16_9.vis", "00001_PID1011_AVC_1080p_23.976_16_9.vis"},
+        {"00006_PID1100_LPCM_Stereo_c_48/96_e_192_kHz_eng.aus", "00006_PID1100_LPCM_Stereo_c_48_96_e_192_kHz_eng.aus"},
+        {"a\\b/c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {std::string("tab\tnl\ncr\rnul") + '\0' + "del\x7F", "tab_nl_cr_nul_del_"},
+        {"caf\xE9 & more-(1)[2]{3}.txt", "caf\xE9 & more-(1)[2]{3}.txt"},  // allowed everywhere
+        {"ends with a full stop.", "ends with a full stop."},
+        {"", "_"},
+        {".", "_"},
+        {"..", "_"},
+        {"../up", ".._up"},
+        {"...", "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(safeFileName(c.in), c.out) << c.in;
+}

@@ -320,6 +320,8 @@ TEST(ChapterFiles, RoundTripsInEveryFormat) {
     EXPECT_EQ(proposedChapterFileName("00001", ChapterFormat::PTS), "chapter_00001_PTS.txt");
     EXPECT_EQ(proposedChapterFileName("00001", ChapterFormat::Frame), "chapter_00001_frame.txt");
     EXPECT_EQ(proposedChapterFileName("00001", ChapterFormat::Time), "chapter_00001_time.txt");
+    // A PlayList name with characters no file system takes in a name.
+    EXPECT_EQ(proposedChapterFileName("a/b:c?", ChapterFormat::PTS), "chapter_a_b_c__PTS.txt");
     EXPECT_EQ(chapterFormatFromName("FRAME"), ChapterFormat::Frame);
     EXPECT_EQ(chapterFormatFromName("frames"), std::nullopt);
 }

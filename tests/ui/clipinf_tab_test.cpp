@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -16,7 +17,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "ui/clipinf_tab.h"
 #include "ui/log_view.h"
@@ -26,6 +29,7 @@
 #include "ui/options_tab.h"
 #include "ui/playlist_tab.h"
 #include "ui/status_panels.h"
+#include "support/output_pipe.h"
 #include "support/test_paths.h"
 
 using namespace navelo;
@@ -176,6 +180,77 @@ TEST(ClipinfTab, CancelAsksAndRemovesThePartialFile) {
     EXPECT_TRUE(lines.contains("Saving cancelled.")) << lines.join("\n").toStdString();
     EXPECT_FALSE(fs::exists(s.dir / "out" / "00006_PID1100_LPCM_Stereo_48_kHz_eng.aus"));
     EXPECT_EQ(s.w->statusPanels()->panelText(1), QString(" Cancelled. "));
+}
+
+// Save PID of the audio (PID 1100) from a stream many times the sample's,
+// into a pipe: the save gets only as far as the test drains the pipe.
+struct PipedSave {
+    SampleWindow s{true};
+    fs::path stream;
+    fs::path output;
+    std::unique_ptr<OutputPipe> pipe;
+
+    PipedSave() {
+        stream = s.bdmv / "STREAM" / "00006.m2ts";
+        const auto one = readFile(stream);
+        std::vector<std::uint8_t> big;
+        for (int i = 0; i < 24; ++i) big.insert(big.end(), one.begin(), one.end());
+        writeFile(stream, big);
+        s.open();
+        s.w->showTab(ui::Tab::Clipinf);
+        output = s.dir / "out" / "00006_PID1100_LPCM_Stereo_48_kHz_eng.aus";
+        pipe = std::make_unique<OutputPipe>(output);
+    }
+    bool runUntil(const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            pipe->drain();
+            return done();
+        }, 60000);
+    }
+    bool finish() {
+        return runUntil([this] { return !s.w->longOperationRunning(); });
+    }
+};
+
+TEST(ClipinfTab, ProgressTimesCountFromTheStartOfTheSave) {
+    PipedSave p;
+    ASSERT_TRUE(p.pipe->ok());
+    // Far from the clock's epoch; the pass starts at the first reading, every later one is 3 s on.
+    const auto start = std::chrono::steady_clock::time_point{} + std::chrono::hours(1000);
+    int readings = 0;
+    p.s.w->setPassClock([&] { return readings++ == 0 ? start : start + std::chrono::seconds(3); });
+    p.s.savePid(1);
+    ASSERT_TRUE(p.s.w->longOperationRunning());
+    QString line;
+    ASSERT_TRUE(p.runUntil([&] {
+        line = p.s.w->statusPanels()->panelText(1);
+        return line.contains("Packet: ") || !p.s.w->longOperationRunning();
+    }));
+    EXPECT_TRUE(line.contains(QRegularExpression("Packet: \\d+/71616   Elapsed: 00:00:03   Remaining: \\d\\d:\\d\\d:\\d\\d")))
+        << line.toStdString();
+    ASSERT_TRUE(p.finish());
+}
+
+TEST(ClipinfTab, StreamCutShortEndsTheSaveWithAnError) {
+    PipedSave p;
+    ASSERT_TRUE(p.pipe->ok());
+    p.s.savePid(1);
+    ASSERT_TRUE(p.s.w->longOperationRunning());
+    // Once the pass is under way, the stream file loses all but ten packets.
+    ASSERT_TRUE(p.runUntil([&] { return p.pipe->taken() > 0; }));
+    fs::resize_file(p.stream, 192 * 10);
+    ASSERT_TRUE(p.finish());
+    const QStringList lines = p.s.logLines();
+    const QString prefix = QString::fromStdString("ERROR: Cannot read " + p.stream.string() + " at byte ");
+    bool said = false;
+    for (const QString& l : lines) said = said || (l.startsWith(prefix) && l.contains("became shorter"));
+    EXPECT_TRUE(said) << lines.join("\n").toStdString();
+    EXPECT_TRUE(lines.contains(QString::fromStdString("The incomplete file " + p.output.string() + " was removed.")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(p.output)));
+    // The window carries on: the controls are back.
+    EXPECT_FALSE(p.s.w->progressBar()->isVisibleTo(p.s.w.get()));
+    EXPECT_FALSE(p.s.w->cancelButton()->isEnabled());
+    EXPECT_TRUE(p.s.find<QPushButton>("bSavePES")->isEnabled());
 }
 
 TEST(ClipinfTab, JumpFromThePlayListReadsTheClip) {
