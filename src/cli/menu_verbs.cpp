@@ -158,7 +158,7 @@ nlohmann::json menuJson(const IgMenu& menu) {
                            {"object_data_length", o.object_data_length},
                            {"object_width", o.object_width},
                            {"object_height", o.object_height},
-                           {"fragment_count", o.fragments.size()}});
+                           {"fragment_count", o.fragment_count}});
     }
     nlohmann::json palettes = nlohmann::json::array();
     for (const auto& p : menu.palettes) {
@@ -175,7 +175,7 @@ nlohmann::json menuJson(const IgMenu& menu) {
             {"stream_model", c.stream_model},
             {"user_time_out_duration", c.user_time_out_duration},
             {"number_of_pages", c.number_of_pages},
-            {"composition_segments", c.segments.size()},
+            {"composition_segments", c.composition_segment_count},
             {"pages", pages},
             {"objects", objects},
             {"palettes", palettes},

@@ -76,7 +76,9 @@ public:
             __builtin_prefetch(p + kPrefetchAhead);
             ++r_.packetsProcessed;
             if (!ts::hasSync(p)) {
+                const std::uint8_t* from = p;
                 p = resync(p, end);
+                at_ += static_cast<std::uint64_t>(p - from);
             } else {
                 const std::uint16_t pid = ts::pid(p);
                 if (pid != ts::kNullPid) {
@@ -87,6 +89,7 @@ public:
                     }
                 }
                 p += kSourcePacketSize;
+                at_ += kSourcePacketSize;
             }
             cadence();
         }
@@ -167,16 +170,26 @@ private:
             return;
         }
         if (!ts::payloadPresent(p)) return;
-        if (countBelowStart() && ts::opensPes(payload, size)) {
+        const bool accounting = s_.countMode == PesCountMode::Signed32;
+        const bool unitStart = (p[5] & 0x40) != 0;
+        if ((countBelowStart() || (accounting && unitStart)) && ts::opensPes(payload, size)) {
             if (cancelRequested()) {
                 r_.cancelled = true;
                 stop_ = true;
                 return;
             }
-            setCount((static_cast<std::uint32_t>(payload[4]) << 8) | payload[5]);
+            const std::uint32_t length = (static_cast<std::uint32_t>(payload[4]) << 8) | payload[5];
+            setCount(length);
             PesStart start;
             start.stream_id = payload[3];
             start.reference = reference_;
+            start.filePosition = at_;
+            if (accounting) {
+                start.lostBefore = lost_ + static_cast<std::uint64_t>(std::max<std::int64_t>(owed_, 0));
+                lost_ = 0;
+                owed_ = 0;
+                bounded_ = false;
+            }
             if (ts::withoutOptionalHeader(start.stream_id) || size < 9) {
                 if (!consumer_.pesStart(start, payload, 0)) fail();
                 return;
@@ -190,8 +203,21 @@ private:
             const unsigned dataStart = 9u + payload[8];
             const unsigned dataSize = dataStart < size ? size - dataStart : 0;
             reduceCount(dataSize);
+            if (accounting && length != 0) {
+                // The data this PES packet still owes after its first packet.
+                owed_ = std::int64_t{length} - 3 - payload[8] - dataSize;
+                bounded_ = true;
+            }
             if (!consumer_.pesStart(start, payload + std::min(dataStart, size), dataSize)) fail();
             return;
+        }
+        if (accounting && bounded_) {
+            if (owed_ <= 0) {
+                // Its PES packet has all its data: this packet belongs to one whose start was lost.
+                lost_ += size;
+                return;
+            }
+            owed_ -= size;
         }
         if (countOutstanding()) {
             reduceCount(size);
@@ -214,6 +240,14 @@ private:
     std::uint32_t reference_ = 0;
     std::uint16_t count16_ = 0;
     std::int32_t count32_ = 0;
+    // The file offset of the packet under examination.
+    std::uint64_t at_ = 0;
+    // Loss accounting of the signed count: the data bytes the PES packet under
+    // way still owes (only while its length is known), and the bytes known lost
+    // since the last PES start.
+    std::int64_t owed_ = 0;
+    bool bounded_ = false;
+    std::uint64_t lost_ = 0;
 };
 
 // Reads up to length bytes at offset, looping over short reads.
