@@ -342,6 +342,25 @@ Status writeFileReplacingWithBackup(const fs::path& named, const fs::path& backu
     return Done{};
 }
 
+Status createOutputFolder(const fs::path& given) {
+    // "out/" names the folder out.
+    const fs::path folder = !given.empty() && given.filename().empty() ? given.parent_path() : given;
+    const std::string name = folder.filename().string();
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return Done{};
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        const bool there = fs::exists(parent, ec);
+        return Error{name, 0, {}, fmt::format("Cannot create the output folder {}: {} {}", folder.string(), parent.string(),
+                                             there ? "is not a folder" : "does not exist")};
+    }
+    if (!fs::create_directory(folder, ec) && !fs::is_directory(folder)) {
+        return Error{name, 0, {}, fmt::format("Cannot create the output folder {}: {}", folder.string(),
+                                             ec ? ec.message() : std::string("a file of that name is in the way"))};
+    }
+    return Done{};
+}
+
 bool isFolder(const fs::path& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);

@@ -62,6 +62,11 @@ Status writeFileReplacingWithBackup(const std::filesystem::path& path, const std
                                     std::span<const std::uint8_t> bytes,
                                     const std::optional<WriteFault>& fault = std::nullopt);
 
+// An output folder: used when it is there, created when only its last level
+// is missing; a folder above it that does not exist is an error naming it,
+// rather than a chain of folders made from a mistyped path.
+Status createOutputFolder(const std::filesystem::path& folder);
+
 bool isFolder(const std::filesystem::path& path);
 bool isFile(const std::filesystem::path& path);
 
