@@ -55,10 +55,10 @@ std::optional<StreamArgs> streamArgs(const std::vector<std::string>& args, std::
     return std::nullopt;
 }
 
-// The load, or nullopt after the message on stderr. A stream without an
-// interactive composition (no such PID in it, not a transport stream, too
-// short for one packet) is "Not an IGS", as a PID outside 0x14xx is; a file
-// or clip that is not there says so.
+// The load, or nullopt after the message on stderr. A stream in which no IG
+// segment was found (no such PID in it, not a transport stream, too short for
+// one packet) is "Not an IGS", as a PID outside 0x14xx is; a file or clip
+// that is not there says so.
 std::optional<IgMenu> loadMenu(const StreamArgs& s) {
     std::error_code ec;
     if (!fs::exists(s.file, ec)) {
@@ -78,7 +78,8 @@ std::optional<IgMenu> loadMenu(const StreamArgs& s) {
         return std::nullopt;
     }
     for (const auto& p : loaded->menu.problems) std::fprintf(stderr, "%s\n", p.c_str());
-    if (loaded->menu.composition.segments.empty()) {
+    const IgMenu& m = loaded->menu;
+    if (m.composition.segments.empty() && m.objects.empty() && m.palettes.empty()) {
         printError("Not an IGS");
         return std::nullopt;
     }
