@@ -1,11 +1,10 @@
 #include "clip/stream_extraction.h"
 
-#include "core/file_io.h"
-
 #include <fmt/format.h>
 
 #include "clip/output_file.h"
 #include "clip/progress_text.h"
+#include "core/file_io.h"
 #include "core/text.h"
 
 namespace navelo {
