@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/number_argument.h"
 #include "cli/verbs.h"
 
 int main(int argc, char** argv) {
@@ -76,15 +78,17 @@ int main(int argc, char** argv) {
     std::uint64_t maxSteps = 1'000'000;
     auto* run = app.add_subcommand("run", "Run a movie object's commands and dump the registers");
     run->add_option("DIR", dir, "BDMV folder")->required();
-    run->add_option("OBJECT", runObject, "Movie object number")->required();
-    run->add_option("--max-steps", maxSteps, "Stop after this many commands")->capture_default_str();
+    run->add_option("OBJECT", runObject, "Movie object number")->required()->check(numberIn(0, kMaxIndex16));
+    run->add_option("--max-steps", maxSteps, "Stop after this many commands")
+        ->capture_default_str()
+        ->check(numberIn(0, UINT64_MAX));
 
     std::size_t exportObject = 0;
     std::string exportFile;
     bool exportBinary = false;
     auto* exportProgram = app.add_subcommand("export-program", "Save a movie object's commands as a program list");
     exportProgram->add_option("DIR", dir, "BDMV folder")->required();
-    exportProgram->add_option("OBJECT", exportObject, "Movie object number")->required();
+    exportProgram->add_option("OBJECT", exportObject, "Movie object number")->required()->check(numberIn(0, kMaxIndex16));
     exportProgram->add_option("-o,--output", exportFile, "The list file to write")->required();
     exportProgram->add_flag("--binary", exportBinary, "Write the raw 12-byte commands instead of the text list");
 
@@ -104,28 +108,37 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (load->parsed()) return runLoad(dir, options);
-    if (showIndex->parsed()) return runShowIndex(dir, options);
-    if (showMobj->parsed()) return runShowMobj(dir, options);
-    if (showMpls->parsed()) return runShowMpls(dir, playlistName, options);
-    if (showClpi->parsed()) return runShowClpi(dir, clipName, options);
-    if (extract->parsed()) return runExtract(dir, clipName, pidText, extractOptions);
-    if (showSound->parsed()) return runShowSound(dir, options);
-    if (find->parsed()) {
-        if (findPlayList.empty() && findClip.empty()) {
-            std::fprintf(stderr, "find: give --playlist NAME or --clip NAME\n\n%s", find->help().c_str());
-            return 2;
+    // Running out of memory ends a verb with an error, never with an abort.
+    const auto dispatch = [&]() -> int {
+        if (load->parsed()) return runLoad(dir, options);
+        if (showIndex->parsed()) return runShowIndex(dir, options);
+        if (showMobj->parsed()) return runShowMobj(dir, options);
+        if (showMpls->parsed()) return runShowMpls(dir, playlistName, options);
+        if (showClpi->parsed()) return runShowClpi(dir, clipName, options);
+        if (extract->parsed()) return runExtract(dir, clipName, pidText, extractOptions);
+        if (showSound->parsed()) return runShowSound(dir, options);
+        if (find->parsed()) {
+            if (findPlayList.empty() && findClip.empty()) {
+                std::fprintf(stderr, "find: give --playlist NAME or --clip NAME\n\n%s", find->help().c_str());
+                return 2;
+            }
+            return runFind(dir, findPlayList, findClip, options);
         }
-        return runFind(dir, findPlayList, findClip, options);
+        if (resave->parsed()) return runResave(files, outDir, options);
+        if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
+        if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);
+        if (const auto status = chapters()) return *status;
+        if (const auto status = sound()) return *status;
+        if (showBdjo->parsed()) return runShowBdjo(dir, bdjoName, options);
+        if (const auto status = exd()) return *status;
+        if (showIg->parsed()) return runShowIg(igArgs, options);
+        if (const auto status = menu()) return *status;
+        return 2;
+    };
+    try {
+        return dispatch();
+    } catch (const std::bad_alloc&) {
+        printError("Not enough memory to finish the command");
+        return 1;
     }
-    if (resave->parsed()) return runResave(files, outDir, options);
-    if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
-    if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);
-    if (const auto status = chapters()) return *status;
-    if (const auto status = sound()) return *status;
-    if (showBdjo->parsed()) return runShowBdjo(dir, bdjoName, options);
-    if (const auto status = exd()) return *status;
-    if (showIg->parsed()) return runShowIg(igArgs, options);
-    if (const auto status = menu()) return *status;
-    return 2;
 }

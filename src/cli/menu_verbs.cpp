@@ -17,6 +17,7 @@
 #include "cli/cli_sink.h"
 #include "cli/grid_output.h"
 #include "cli/verbs.h"
+#include "core/file_io.h"
 #include "core/text.h"
 #include "menu/ig_loader.h"
 #include "menu/menu_pictures.h"
@@ -28,6 +29,7 @@
 #include "menu/png_file.h"
 
 #include "cli/hex_argument.h"
+#include "cli/number_argument.h"
 
 namespace navelo::cli {
 namespace fs = std::filesystem;
@@ -38,24 +40,33 @@ namespace {
 struct StreamArgs {
     fs::path file;
     std::string pidText;
+    std::string clip;  // empty for FILE.m2ts PID
 };
 
 std::optional<StreamArgs> streamArgs(const std::vector<std::string>& args, std::size_t& used) {
     if (args.size() >= 3 && !(args[0].size() > 5 && fs::path(args[0]).extension() == ".m2ts")) {
         used = 3;
-        return StreamArgs{fs::path(args[0]) / "STREAM" / (args[1] + ".m2ts"), args[2]};
+        return StreamArgs{fs::path(args[0]) / "STREAM" / (args[1] + ".m2ts"), args[2], args[1]};
     }
     if (args.size() >= 2) {
         used = 2;
-        return StreamArgs{fs::path(args[0]), args[1]};
+        return StreamArgs{fs::path(args[0]), args[1], {}};
     }
     return std::nullopt;
 }
 
-// The load, or nullopt after the message on stderr.
+// The load, or nullopt after the message on stderr. A stream in which no IG
+// segment was found (no such PID in it, not a transport stream, too short for
+// one packet) is "Not an IGS", as a PID outside 0x14xx is; a file or clip
+// that is not there says so.
 std::optional<IgMenu> loadMenu(const StreamArgs& s) {
-    const auto pid = parseHex(s.pidText, 4);
     std::error_code ec;
+    if (!fs::exists(s.file, ec)) {
+        printError(s.clip.empty() ? "The file " + s.file.string() + " does not exist"
+                                  : "Clip " + s.clip + " is missing: " + s.file.string() + " does not exist");
+        return std::nullopt;
+    }
+    const auto pid = parseHex(s.pidText, 4);
     const bool usable = fs::is_regular_file(s.file, ec) && fs::file_size(s.file, ec) > 0 && !ec;
     if (!pid || !isIgPid(*pid) || !usable) {
         printError("Not an IGS");
@@ -67,6 +78,11 @@ std::optional<IgMenu> loadMenu(const StreamArgs& s) {
         return std::nullopt;
     }
     for (const auto& p : loaded->menu.problems) std::fprintf(stderr, "%s\n", p.c_str());
+    const IgMenu& m = loaded->menu;
+    if (m.composition.segments.empty() && m.objects.empty() && m.palettes.empty()) {
+        printError("Not an IGS");
+        return std::nullopt;
+    }
     return std::move(loaded->menu);
 }
 
@@ -158,7 +174,7 @@ nlohmann::json menuJson(const IgMenu& menu) {
                            {"object_data_length", o.object_data_length},
                            {"object_width", o.object_width},
                            {"object_height", o.object_height},
-                           {"fragment_count", o.fragments.size()}});
+                           {"fragment_count", o.fragment_count}});
     }
     nlohmann::json palettes = nlohmann::json::array();
     for (const auto& p : menu.palettes) {
@@ -175,7 +191,7 @@ nlohmann::json menuJson(const IgMenu& menu) {
             {"stream_model", c.stream_model},
             {"user_time_out_duration", c.user_time_out_duration},
             {"number_of_pages", c.number_of_pages},
-            {"composition_segments", c.segments.size()},
+            {"composition_segments", c.composition_segment_count},
             {"pages", pages},
             {"objects", objects},
             {"palettes", palettes},
@@ -247,8 +263,8 @@ int menuObject(const std::vector<std::string>& args, const std::string& output) 
     const auto objectId = parseHex(args[used], 4);
     const auto paletteId = parseHex(args[used + 1], 2);
     if (!objectId || !paletteId) {
-        printError("OBJECT and PALETTE are hexadecimal (e.g. 0012 and 01)");
-        return 1;
+        printError("OBJECT is a hexadecimal id from 0000 to FFFF and PALETTE one from 00 to FF (e.g. 0012 and 01)");
+        return 2;
     }
     const auto menu = loadMenu(*s);
     if (!menu) return 1;
@@ -426,10 +442,8 @@ int menuEffects(const std::vector<std::string>& args, std::size_t page, bool out
     auto loaded = menuPage(args, page);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
     IgMenu& menu = std::get<PageArgs>(loaded).menu;
-    std::error_code ec;
-    fs::create_directories(outDir, ec);
-    if (ec) {
-        printError("Cannot create " + outDir + ": " + ec.message());
+    if (auto made = createOutputFolder(outDir); !made) {
+        printError(made.error().message);
         return 1;
     }
     CliSink sink(stdout, false, stderr);
@@ -476,18 +490,20 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app) {
     object->add_option("-o,--output", args->output, "The PNG file to write")->required();
     auto* render = menu->add_subcommand("render", "Write a page as the Menu tab draws it after Start");
     render->add_option("ARGS", args->renderArgs, "DIR CLIP PID, or FILE.m2ts PID")->required();
-    render->add_option("--page", args->page, "Page index, from 0")->required();
+    render->add_option("--page", args->page, "Page index, from 0")->required()->check(numberIn(0, kMaxIndex8));
     render->add_option("-o,--output", args->output, "The PNG file to write")->required();
     render->add_option("--background", args->background, "A PNG picture to draw the page on");
     auto* run = menu->add_subcommand("run", "Play a page with keys like a remote control, then dump the registers");
     run->add_option("ARGS", args->runArgs, "DIR CLIP PID, or FILE.m2ts PID")->required();
-    run->add_option("--page", args->page, "Page index, from 0")->required();
+    run->add_option("--page", args->page, "Page index, from 0")->required()->check(numberIn(0, kMaxIndex8));
     run->add_option("--keys", args->keys, "U D L R (directions), S (select), T (time-out), separated by spaces");
     run->add_option("-o,--output", args->output, "A PNG file for the final page canvas");
-    run->add_option("--max-steps", args->maxSteps, "Stop after this many commands")->capture_default_str();
+    run->add_option("--max-steps", args->maxSteps, "Stop after this many commands")
+        ->capture_default_str()
+        ->check(numberIn(0, UINT64_MAX));
     auto* effects = menu->add_subcommand("effects", "Write every frame of a page's in- or out-effects as PNGs");
     effects->add_option("ARGS", args->effectArgs, "DIR CLIP PID, or FILE.m2ts PID")->required();
-    effects->add_option("--page", args->page, "Page index, from 0")->required();
+    effects->add_option("--page", args->page, "Page index, from 0")->required()->check(numberIn(0, kMaxIndex8));
     auto* inFlag = effects->add_flag("--in", args->in, "The in-effects");
     effects->add_flag("--out", args->out, "The out-effects")->excludes(inFlag);
     effects->add_option("-o,--output", args->output, "The folder for frame_0000.png, ...")->required();

@@ -55,8 +55,10 @@ Expected<std::vector<std::uint8_t>> rewrite(FieldReader& in) {
 
 int runResave(const std::vector<std::string>& files, const std::string& outDir, const CommonOptions&) {
     int status = 0;
-    std::error_code ec;
-    fs::create_directories(outDir, ec);
+    if (auto made = createOutputFolder(outDir); !made) {
+        printError(made.error().message);
+        return 1;
+    }
     for (const auto& file : files) {
         auto in = FieldReader::open(file);
         if (!in) {

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "cli/grid_output.h"
+#include "cli/number_argument.h"
 #include "cli/verbs.h"
 #include "core/field_reader.h"
 #include "disc/load_sequence.h"
@@ -178,12 +179,14 @@ std::function<std::optional<int>()> addSoundVerbs(CLI::App& app) {
 
     auto* exportCmd = sound->add_subcommand("export", "Write a sound entry as a WAV file");
     exportCmd->add_option("DIR", args->dir, "BDMV folder")->required();
-    exportCmd->add_option("ENTRY", args->entry, "Sound entry number, from 0")->required();
+    exportCmd->add_option("ENTRY", args->entry, "Sound entry number, from 0")->required()->check(numberIn(0, kMaxIndex8));
     exportCmd->add_option("-o,--output", args->output, "The WAV file to write")->required();
 
     auto* importCmd = sound->add_subcommand("import", "Insert a 48 kHz 16-bit PCM WAV file as a sound entry");
     importCmd->add_option("DIR", args->dir, "BDMV folder")->required();
-    importCmd->add_option("AFTER", args->after, "The entry the new one follows; -1 inserts it first")->required();
+    importCmd->add_option("AFTER", args->after, "The entry the new one follows; -1 inserts it first")
+        ->required()
+        ->check(numberIn(-1, kMaxIndex8));
     importCmd->add_option("FILE", args->file, "The WAV file to read")->required();
     importCmd->add_flag("--save", args->save, "Save sound.bdmv (with a backup)");
 

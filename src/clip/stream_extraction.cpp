@@ -4,6 +4,7 @@
 
 #include "clip/output_file.h"
 #include "clip/progress_text.h"
+#include "core/file_io.h"
 #include "core/text.h"
 
 namespace navelo {
@@ -111,14 +112,9 @@ bool Extraction::begin(Log& log) {
     log.dlog0("Saving " + output_.string() + " ...");
     started_ = std::chrono::steady_clock::now();
     if (!request_.outputFolder.empty()) {
-        std::error_code ec;
-        const fs::path folder(request_.outputFolder);
-        if (!fs::is_directory(folder, ec)) {
-            fs::create_directories(folder, ec);
-            if (ec || !fs::is_directory(folder)) {
-                log.erlog("Cannot create the output folder " + folder.string() + ": " + ec.message());
-                return false;
-            }
+        if (auto made = createOutputFolder(request_.outputFolder); !made) {
+            log.erlog(made.error().message);
+            return false;
         }
     }
     auto file = OutputFile::create(output_);

@@ -66,8 +66,11 @@ public:
 
     bool stopped() const { return stop_; }
 
-    // Examines the whole packets from p on; returns how far it got.
-    const std::uint8_t* scan(const std::uint8_t* p, const std::uint8_t* end) {
+    // Examines the whole packets from p on, p being at byte fileOffset of the
+    // stream file; returns how far it got.
+    const std::uint8_t* scan(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t fileOffset) {
+        base_ = p;
+        baseOffset_ = fileOffset;
         while (!stop_ && end - p >= static_cast<std::ptrdiff_t>(kSourcePacketSize)) {
             const std::uint64_t steps = std::min<std::uint64_t>(untilBlock_, untilProgress_);
             std::uint64_t done = 0;
@@ -128,8 +131,23 @@ private:
             return queue(payload, size);
         } else {
             if (!ts::payloadPresent(p)) return true;
-            const bool belowStart = Count16 ? count16_ < 184 : count32_ < 184;
-            if (belowStart && ts::opensPes(payload, size)) return startPes(payload, size);
+            if constexpr (Count16) {
+                if (count16_ < 184 && ts::opensPes(payload, size)) return startPes(p, payload, size);
+            } else {
+                // The signed count (the menu loader) also takes a packet that says it
+                // starts a PES packet while the previous one still owes data: segments
+                // begin there, so reading re-aligns after a lost packet.
+                const bool unitStart = (p[5] & 0x40) != 0;
+                if ((count32_ < 184 || unitStart) && ts::opensPes(payload, size)) return startPes(p, payload, size);
+                if (bounded_) {
+                    if (owed_ <= 0) {
+                        // Its PES packet has all its data: this packet belongs to one whose start was lost.
+                        lost_ += size;
+                        return true;
+                    }
+                    owed_ -= static_cast<std::int64_t>(size);
+                }
+            }
             const bool outstanding = Count16 ? count16_ != 0 : count32_ > 0;
             if (!outstanding) return true;
             if constexpr (Count16) count16_ = static_cast<std::uint16_t>(count16_ - size);
@@ -212,17 +230,26 @@ private:
     }
 
     // A PES start of the wanted PID: rare, so kept out of the walk.
-    [[gnu::noinline]] bool startPes(const std::uint8_t* payload, unsigned size) {
+    [[gnu::noinline]] bool startPes(const std::uint8_t* p, const std::uint8_t* payload, unsigned size) {
         if (!deliver()) return false;
         if (cancelRequested()) {
             r_.cancelled = true;
             stop_ = true;
             return false;
         }
-        setCount((static_cast<std::uint32_t>(payload[4]) << 8) | payload[5]);
+        const std::uint32_t length = (static_cast<std::uint32_t>(payload[4]) << 8) | payload[5];
+        setCount(length);
         PesStart start;
         start.stream_id = payload[3];
         start.reference = reference_;
+        start.filePosition = baseOffset_ + static_cast<std::uint64_t>(p - base_);
+        const bool accounting = s_.countMode == PesCountMode::Signed32;
+        if (accounting) {
+            start.lostBefore = lost_ + static_cast<std::uint64_t>(std::max<std::int64_t>(owed_, 0));
+            lost_ = 0;
+            owed_ = 0;
+            bounded_ = false;
+        }
         if (ts::withoutOptionalHeader(start.stream_id) || size < 9) {
             if (!consumer_.pesStart(start, payload, 0)) fail();
             return !stop_;
@@ -236,6 +263,11 @@ private:
         const unsigned dataStart = 9u + payload[8];
         const unsigned dataSize = dataStart < size ? size - dataStart : 0;
         reduceCount(dataSize);
+        if (accounting && length != 0) {
+            // The data this PES packet still owes after its first packet.
+            owed_ = std::int64_t{length} - 3 - payload[8] - dataSize;
+            bounded_ = true;
+        }
         if (!consumer_.pesStart(start, payload + std::min(dataStart, size), dataSize)) fail();
         return !stop_;
     }
@@ -261,6 +293,15 @@ private:
     std::array<DataPiece, 256> pending_{};
     std::size_t pendingCount_ = 0;
     bool stopForFailure_ = false;
+    // Where the block under examination starts, in memory and in the file.
+    const std::uint8_t* base_ = nullptr;
+    std::uint64_t baseOffset_ = 0;
+    // Loss accounting of the signed count: the data bytes the PES packet under
+    // way still owes (only while its length is known), and the bytes known lost
+    // since the last PES start.
+    std::int64_t owed_ = 0;
+    bool bounded_ = false;
+    std::uint64_t lost_ = 0;
 };
 
 // Reads length bytes at offset, looping over short reads. A read error or an
@@ -334,7 +375,7 @@ Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPass
         const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(size - pos, kReadBytes));
         if (auto read = readFully(fd, buffer.get(), length, pos, file, size); !read) return read.error();
         const std::uint8_t* from = buffer.get();
-        const std::uint8_t* reached = run.scan(from, from + length);
+        const std::uint8_t* reached = run.scan(from, from + length, pos);
         if (!consumer.flush()) result.consumerFailed = true;
         if (result.consumerFailed) break;
         pos += static_cast<std::uint64_t>(reached - from);

@@ -29,6 +29,14 @@ struct PesStart {
     std::uint32_t dts = 0;
     // The first video PTS seen so far (0 before it), when the pass watches for it.
     std::uint32_t reference = 0;
+    // Where the packet that opens it lies in the stream file.
+    std::uint64_t filePosition = 0;
+    // Signed 32-bit count only (the menu loader): PES data bytes lost since the
+    // previous PES start, those its packet announced but never delivered and
+    // those of packets whose PES start never came. A packet that starts a PES
+    // packet (payload_unit_start_indicator) is taken as a start then even while
+    // the previous one still owes bytes, so that reading re-aligns there.
+    std::uint64_t lostBefore = 0;
 };
 
 // A run of bytes inside the block the pass is examining.

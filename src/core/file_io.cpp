@@ -1,6 +1,10 @@
 #include "core/file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,10 +142,123 @@ Error folderSyncError(const fs::path& path, int error) {
                              std::strerror(error))};
 }
 
+// What a write finds at its target once links are followed.
+enum class TargetKind { Missing, Regular, Folder, Fifo, Socket, Device };
+
+struct Target {
+    fs::path path;  // links followed: the name that is replaced or written
+    TargetKind kind = TargetKind::Missing;
+};
+
+// Follows symbolic links to the name a write really lands on, so that a link
+// is kept and its target replaced (a dangling link's target is created).
+Expected<Target> resolveTarget(const fs::path& path) {
+    constexpr int kMaxLinks = 40;  // as the kernel allows
+    fs::path at = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (errno == ENOENT) return Target{at, TargetKind::Missing};
+            return replaceError(path, WriteStep::CreateTemporary, errno);
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            const TargetKind kind = S_ISREG(st.st_mode)    ? TargetKind::Regular
+                                    : S_ISDIR(st.st_mode)  ? TargetKind::Folder
+                                    : S_ISFIFO(st.st_mode) ? TargetKind::Fifo
+                                    : S_ISSOCK(st.st_mode) ? TargetKind::Socket
+                                                           : TargetKind::Device;
+            return Target{at, kind};
+        }
+        if (hops == kMaxLinks) return replaceError(path, WriteStep::CreateTemporary, ELOOP);
+        std::error_code ec;
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) return replaceError(path, WriteStep::CreateTemporary, ec.value());
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+}
+
+// While it lives, a write to a pipe whose reader has gone fails with EPIPE
+// instead of ending the program by SIGPIPE (only this thread's signal is held).
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    SigpipeHeld(const SigpipeHeld&) = delete;
+    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
+    ~SigpipeHeld() {
+        if (!wasPending_) {
+            // Take back the signal our own failed write raised, so that it is not delivered later.
+            const timespec none{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &none) > 0) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+private:
+    sigset_t pipe_{};
+    sigset_t previous_{};
+    bool wasPending_ = false;
+};
+
+// A device, FIFO or the like is written where it is: it cannot be replaced,
+// created or truncated, and has no previous version to keep.
+Status writeInPlace(const Target& target, const fs::path& named, std::span<const std::uint8_t> bytes,
+                    const std::optional<WriteFault>& fault) {
+    const std::string name = named.filename().string();
+    if (target.kind == TargetKind::Folder) {
+        return Error{name, 0, {}, fmt::format("Cannot write {}: it is a folder", named.string())};
+    }
+    if (target.kind == TargetKind::Socket) {
+        return Error{name, 0, {}, fmt::format("Cannot write {}: it is a socket", named.string())};
+    }
+    int error = 0;
+    if (failsHere(fault, WriteStep::CreateTemporary, error)) return replaceError(named, WriteStep::Write, error);
+    // Not blocking at the open: a FIFO that nobody reads is an error, never a hang.
+    const int fd = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENXIO && target.kind == TargetKind::Fifo) {
+            return Error{name, 0, {}, fmt::format("Cannot write {}: no process is reading from it", named.string())};
+        }
+        return replaceError(named, WriteStep::Write, errno);
+    }
+    // From here a slow reader is waited for.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    SigpipeHeld held;
+    std::size_t done = 0;
+    while (error == 0 && done < bytes.size()) {
+        if (failsHere(fault, WriteStep::Write, error)) break;
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno != EINTR) error = errno;
+        } else if (n == 0) {
+            error = EIO;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) return replaceError(named, WriteStep::Write, error);
+    return Done{};
+}
+
 }  // namespace
 
-Status writeFileReplacing(const fs::path& path, std::span<const std::uint8_t> bytes,
+Status writeFileReplacing(const fs::path& named, std::span<const std::uint8_t> bytes,
                           const std::optional<WriteFault>& fault) {
+    auto target = resolveTarget(named);
+    if (!target) return target.error();
+    if (target->kind != TargetKind::Missing && target->kind != TargetKind::Regular) {
+        return writeInPlace(*target, named, bytes, fault);
+    }
+    const fs::path& path = target->path;
     fs::path tmp = path;
     tmp += ".navelo-write";
     WriteStep step{};
@@ -156,8 +273,15 @@ Status writeFileReplacing(const fs::path& path, std::span<const std::uint8_t> by
     return Done{};
 }
 
-Status writeFileReplacingWithBackup(const fs::path& path, const fs::path& backup, std::span<const std::uint8_t> bytes,
+Status writeFileReplacingWithBackup(const fs::path& named, const fs::path& backup, std::span<const std::uint8_t> bytes,
                                     const std::optional<WriteFault>& fault) {
+    auto target = resolveTarget(named);
+    if (!target) return target.error();
+    if (target->kind != TargetKind::Missing && target->kind != TargetKind::Regular) {
+        return writeInPlace(*target, named, bytes, fault);
+    }
+    // The backup keeps the name it was given (beside a link, when the target is one).
+    const fs::path& path = target->path;
     const std::string name = path.filename().string();
     fs::path tmp = path;
     tmp += ".navelo-write";
@@ -184,6 +308,7 @@ Status writeFileReplacingWithBackup(const fs::path& path, const fs::path& backup
         if (error == 0 && hadBackup) error = keepCopy(backup, previousBackup);
     }
     if (error == 0) error = syncFolder(path.parent_path(), std::nullopt);
+    if (error == 0 && backup.parent_path() != path.parent_path()) error = syncFolder(backup.parent_path(), std::nullopt);
     if (error != 0) {
         removeQuietly(tmp);
         removeQuietly(staged);
@@ -213,6 +338,25 @@ Status writeFileReplacingWithBackup(const fs::path& path, const fs::path& backup
     removeQuietly(staged);  // left only when it already was the backup
     if ((error = syncFolder(path.parent_path(), fault)) != 0) {
         return folderSyncError(path, error);
+    }
+    return Done{};
+}
+
+Status createOutputFolder(const fs::path& given) {
+    // "out/" names the folder out.
+    const fs::path folder = !given.empty() && given.filename().empty() ? given.parent_path() : given;
+    const std::string name = folder.filename().string();
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return Done{};
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        const bool there = fs::exists(parent, ec);
+        return Error{name, 0, {}, fmt::format("Cannot create the output folder {}: {} {}", folder.string(), parent.string(),
+                                             there ? "is not a folder" : "does not exist")};
+    }
+    if (!fs::create_directory(folder, ec) && !fs::is_directory(folder)) {
+        return Error{name, 0, {}, fmt::format("Cannot create the output folder {}: {}", folder.string(),
+                                             ec ? ec.message() : std::string("a file of that name is in the way"))};
     }
     return Done{};
 }

@@ -44,16 +44,28 @@ inline constexpr std::string_view kFolderSyncFailed = "folder sync";
 // Writes bytes to path through a temporary file in the same folder that is
 // flushed to disk and renamed over the target, then syncs the folder: a
 // failed write never leaves a truncated or missing file behind.
+//
+// Only a regular file (or a missing one) is replaced. A symbolic link is
+// followed and its target replaced, the link kept. A device or FIFO is
+// written where it is (so /dev/null and /dev/stdout work, and /dev/full
+// fails with an error); a FIFO that no process reads is an error at once,
+// never a wait. A folder or socket is an error.
 Status writeFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                           const std::optional<WriteFault>& fault = std::nullopt);
 
-// The same, and the previous file kept as backup (replacing any backup there).
+// The same, and the previous file kept as backup (replacing any backup there;
+// a device or FIFO is written in place and has none).
 // The new bytes are on disk before the backup is touched; a failure at any
 // step leaves the target and its backup as they were. The Error's path is
 // "backup" when the backup step failed.
 Status writeFileReplacingWithBackup(const std::filesystem::path& path, const std::filesystem::path& backup,
                                     std::span<const std::uint8_t> bytes,
                                     const std::optional<WriteFault>& fault = std::nullopt);
+
+// An output folder: used when it is there, created when only its last level
+// is missing; a folder above it that does not exist is an error naming it,
+// rather than a chain of folders made from a mistyped path.
+Status createOutputFolder(const std::filesystem::path& folder);
 
 bool isFolder(const std::filesystem::path& path);
 bool isFile(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include "menu/ig_loader.h"
 
 #include <algorithm>
+#include <new>
 
 #include "menu/composition_parser.h"
 #include "menu/segment_parser.h"
@@ -21,7 +22,12 @@ public:
         });
     }
     bool payload(const std::uint8_t*, std::size_t) override { return true; }
-    bool pesStart(const PesStart&, const std::uint8_t* data, std::size_t size) override { return parser_.feed(data, size); }
+    bool pesStart(const PesStart& start, const std::uint8_t* data, std::size_t size) override {
+        // Segments begin with PES packets: after a loss, parsing re-aligns here.
+        if (start.lostBefore > 0) parser_.dataLost(start.lostBefore, previousStart_, start.filePosition);
+        previousStart_ = start.filePosition;
+        return parser_.feed(data, size);
+    }
     bool pesData(const std::uint8_t* data, std::size_t size) override { return parser_.feed(data, size); }
     bool flush() override { return true; }
     bool cancelled() const { return cancelled_; }
@@ -30,16 +36,11 @@ private:
     IgSegmentParser& parser_;
     const TsPassCallbacks& callbacks_;
     bool cancelled_ = false;
+    std::uint64_t previousStart_ = 0;
 };
 
-}  // namespace
-
-Expected<IgLoadResult> loadIgStream(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks) {
+Expected<IgLoadResult> load(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks) {
     IgLoadResult result;
-    // The payloads kept can never exceed the file: one allocation holds them all.
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec) result.menu.resource.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, std::uintmax_t{1} << 30)));
     IgSegmentParser parser(result.menu);
     IgConsumer consumer(parser, callbacks);
     TsPassSettings settings;
@@ -56,6 +57,19 @@ Expected<IgLoadResult> loadIgStream(const std::filesystem::path& file, std::uint
     parser.finish();
     buildPages(result.menu);
     return result;
+}
+
+}  // namespace
+
+Expected<IgLoadResult> loadIgStream(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks) {
+    // What is kept is bounded by one display set, but a damaged or hostile
+    // stream can still ask for more than there is: that is an error, not an end.
+    try {
+        return load(file, pid, callbacks);
+    } catch (const std::bad_alloc&) {
+        return Error{file.filename().string(), 0, "",
+                     "Not enough memory to load the IG stream of " + file.string()};
+    }
 }
 
 }  // namespace navelo

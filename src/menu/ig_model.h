@@ -4,8 +4,10 @@
 // to the palette and object data gathered from the stream.
 //
 // Page, palette and object payloads are kept in memory (`resource`), back to
-// back in stream order; every reference points into it. Memory is bounded by
-// what the stream really holds.
+// back in stream order; every reference points into it. Only what the menu
+// shows is kept: the first composition, each object's first definition and
+// the latest copy of each palette, so memory is bounded by one display set,
+// however often later display sets repeat it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -160,6 +162,10 @@ struct TIGobject {
     std::uint32_t object_data_length = 0;
     std::uint16_t object_width = 0;
     std::uint16_t object_height = 0;
+    // Every fragment of the object in the stream, repeats in later display sets included.
+    std::uint32_t fragment_count = 0;
+    // The fragments kept: those of the object's first complete definition,
+    // the one the menu shows; the copies later display sets repeat are only counted.
     std::vector<ObjectFragment> fragments;
 
     bool occurred() const { return !fragments.empty(); }
@@ -186,7 +192,10 @@ struct TIGSc {
     std::uint32_t user_time_out_duration = 0;
     std::uint8_t number_of_pages = 0;
     std::vector<TPage> pages;
+    // The segments of the first composition, the one whose pages are shown.
     std::vector<CompositionSegmentRef> segments;
+    // Every interactive composition segment of the stream, repeats included.
+    std::uint64_t composition_segment_count = 0;
 };
 
 // Everything one IG load yields.

@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "core/file_io.h"
 
 namespace navelo {
 
@@ -16,12 +20,23 @@ Status writePng(const std::filesystem::path& file, const RgbaPicture& picture) {
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGBA;
     const std::string path = file.string();
-    if (!png_image_write_to_file(&image, path.c_str(), 0, picture.bytes(), 0, nullptr)) {
+    // Encoded in memory first and then written as every output file is: the
+    // library's own file writer would remove the target (a device, say) when
+    // writing to it fails.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.bytes(), 0, nullptr)) {
         const std::string why = image.message;
         png_image_free(&image);
         return Error{name, 0, "", "Cannot write " + path + ": " + why};
     }
-    return Done{};
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.bytes(), 0, nullptr)) {
+        const std::string why = image.message;
+        png_image_free(&image);
+        return Error{name, 0, "", "Cannot write " + path + ": " + why};
+    }
+    bytes.resize(size);
+    return writeFileReplacing(file, bytes);
 }
 
 Expected<RgbaPicture> readPng(const std::filesystem::path& file) {

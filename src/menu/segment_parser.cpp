@@ -57,6 +57,20 @@ void IgSegmentParser::finish() {
     ring_.drop(left);
 }
 
+void IgSegmentParser::dataLost(std::uint64_t bytes, std::uint64_t from, std::uint64_t at) {
+    std::string what = fmt::format("IG data lost: {} bytes between byte {} and byte {} of the stream file", bytes, from, at);
+    const std::size_t left = ring_.buffered();
+    if (left >= 3) {
+        const unsigned type = ring_.peek(0);
+        const unsigned length = (ring_.peek(1) << 8) | ring_.peek(2);
+        what += fmt::format("; the segment they cut (type {:02X}, {} of {} bytes) is left out", type, left - 3, length);
+    } else if (left > 0) {
+        what += fmt::format("; a cut segment header ({} bytes) is left out", left);
+    }
+    menu_.problems.push_back(std::move(what));
+    ring_.drop(left);
+}
+
 std::uint8_t IgSegmentParser::u8() {
     const std::uint8_t v = ring_.peek(0);
     ring_.drop(1);
@@ -85,6 +99,10 @@ std::uint32_t IgSegmentParser::copyToResource(std::size_t size) {
     return position;
 }
 
+void IgSegmentParser::copyOver(std::uint32_t position, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) menu_.resource[position + i] = u8();
+}
+
 void IgSegmentParser::fileSegment(std::uint8_t type, std::uint16_t length) {
     switch (static_cast<SegmentType>(type)) {
         case SegmentType::Palette: palette(length); break;
@@ -102,11 +120,19 @@ void IgSegmentParser::palette(std::uint16_t length) {
     const std::uint8_t id = u8();
     const std::uint8_t version = u8();
     if (menu_.palettes.size() < id + 1u) menu_.palettes.resize(id + 1u);
+    if (paletteRoom_.size() < id + 1u) paletteRoom_.resize(id + 1u);
     PaletteSegmentRef& ref = menu_.palettes[id];
     ref.palette_id = id;
     ref.palette_version_number = version;
     ref.length = static_cast<std::uint16_t>(length - 2);
-    ref.file_position = copyToResource(ref.length);
+    // A later copy replaces the earlier one; where it fits it takes its place,
+    // so that a stream repeating its display sets does not grow the resource.
+    if (ref.occurred && ref.length <= paletteRoom_[id]) {
+        copyOver(ref.file_position, ref.length);
+    } else {
+        ref.file_position = copyToResource(ref.length);
+        paletteRoom_[id] = ref.length;
+    }
     ref.occurred = true;
 }
 
@@ -119,6 +145,9 @@ void IgSegmentParser::object(std::uint16_t length) {
     if (menu_.objects.size() < id + 1u) menu_.objects.resize(id + 1u);
     TIGobject& object = menu_.objects[id];
     object.object_id = id;
+    if (object.fragment_count < UINT32_MAX) ++object.fragment_count;
+    // The menu shows the object's first definition; a later display set's copy is counted, not kept.
+    if (objectComplete(id)) return;
     ObjectFragment fragment;
     fragment.object_version_number = u8();
     fragment.sequence_flags = static_cast<std::uint8_t>(u8() >> 6);
@@ -138,6 +167,17 @@ void IgSegmentParser::object(std::uint16_t length) {
     fragment.length = static_cast<std::uint32_t>(dataSize);
     fragment.file_position = copyToResource(dataSize);
     object.fragments.push_back(fragment);
+    // Complete with its last fragment, or once it holds all the data its first one announced.
+    std::uint64_t held = 0;
+    bool started = false;
+    for (const auto& f : object.fragments) {
+        held += f.length;
+        started = started || (f.sequence_flags & 2u) != 0;
+    }
+    if ((fragment.sequence_flags & 1u) || (started && held >= object.object_data_length)) {
+        if (objectComplete_.size() < id + 1u) objectComplete_.resize(id + 1u);
+        objectComplete_[id] = true;
+    }
 }
 
 void IgSegmentParser::composition(std::uint16_t length) {
@@ -151,6 +191,7 @@ void IgSegmentParser::composition(std::uint16_t length) {
     c.frame_rate = static_cast<std::uint8_t>(u8() >> 4);
     c.composition_number = u16();
     c.composition_state = static_cast<std::uint8_t>(u8() >> 6);
+    ++c.composition_segment_count;
     CompositionSegmentRef ref;
     ref.sequence_flags = static_cast<std::uint8_t>(u8() >> 6);
     std::size_t header = 9;
@@ -181,9 +222,14 @@ void IgSegmentParser::composition(std::uint16_t length) {
         c.pages.assign(c.number_of_pages, TPage{});
         menu_.pageButtons.assign(c.number_of_pages, TPageButton{});
     }
+    // Only the first composition's pages are shown: the data of later ones
+    // (a repeated display set, most often) is passed over, not kept.
+    if (!c.segments.empty() && (ref.sequence_flags & 2u)) firstCompositionDone_ = true;
+    if (firstCompositionDone_) return;
     ref.length = static_cast<std::uint32_t>(length - header);
     ref.file_position = copyToResource(ref.length);
     c.segments.push_back(ref);
+    if (ref.sequence_flags & 1u) firstCompositionDone_ = true;
 }
 
 IgMenu parseIgSegments(std::span<const std::uint8_t> bytes) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "menu/ig_model.h"
 #include "menu/segment_ring.h"
@@ -30,6 +31,11 @@ public:
     bool feed(const std::uint8_t* data, std::size_t size);
     // The stream has ended: a segment still incomplete is reported.
     void finish();
+    // Bytes of the payload stream were lost (damaged or missing packets)
+    // between two file offsets, and the next bytes fed begin a new PES packet,
+    // where a segment begins: a segment cut by the loss is left out and
+    // reported with the loss, and parsing re-aligns there.
+    void dataLost(std::uint64_t bytes, std::uint64_t from, std::uint64_t at);
 
     std::uint64_t segmentsParsed() const { return segments_; }
     bool stopped() const { return stopped_; }
@@ -41,6 +47,8 @@ private:
     void object(std::uint16_t length);
     void composition(std::uint16_t length);
     std::uint32_t copyToResource(std::size_t size);
+    void copyOver(std::uint32_t position, std::size_t size);
+    bool objectComplete(std::uint16_t id) const { return id < objectComplete_.size() && objectComplete_[id]; }
     std::uint8_t u8();
     std::uint16_t u16();
     std::uint32_t u24();
@@ -51,6 +59,13 @@ private:
     std::function<bool()> endOfDisplaySet_;
     std::uint64_t segments_ = 0;
     bool stopped_ = false;
+    // Objects whose first definition is complete: later copies are only counted.
+    std::vector<bool> objectComplete_;
+    // Bytes reserved in the resource for each palette id: a later copy that
+    // fits is written over the earlier one.
+    std::vector<std::uint16_t> paletteRoom_;
+    // The first composition has all its segments: later ones are only counted.
+    bool firstCompositionDone_ = false;
 };
 
 // Files the segments of a bare segment stream (type, 16-bit length, payload,

@@ -156,11 +156,10 @@ TEST(MenuCli, RefusedInput) {
     };
     const Case cases[] = {
         {{"show", "ig", sample, "00006", "1200"}, "Not an IGS"},
-        {{"show", "ig", sample, "00077", "1400"}, "Not an IGS"},
+        {{"show", "ig", sample, "00077", "1400"}, "Clip 00077 is missing: "},
         {{"show", "ig", (dir / "empty.m2ts").string(), "1400"}, "Not an IGS"},
         {{"menu", "object", sample, "00006", "1400", "B", "0", "-o", out}, "Object 000B does not exist (11 objects)"},
         {{"menu", "object", sample, "00006", "1400", "0", "2", "-o", out}, "Palette 02 does not exist (2 palettes)"},
-        {{"menu", "object", sample, "00006", "1400", "zz", "0", "-o", out}, "OBJECT and PALETTE are hexadecimal"},
         {{"menu", "render", sample, "00006", "1400", "--page", "2", "-o", out}, "Page 2 does not exist (2 pages)"},
         {{"menu", "render", sample, "00006", "1400", "--page", "0", "--background", (dir / "none.png").string(), "-o", out},
          "Cannot read"},

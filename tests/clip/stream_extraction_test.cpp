@@ -191,9 +191,17 @@ TEST(Extraction, OutputFolderIsMadeAndErrorsAreClear) {
     ts.pes(0x1011, 0xE0, {1, 2, 3}, 5);
     ExtractRun run;
     auto request = run.request(ts.bytes, {"1011", "AVC", "x"});
-    request.outputFolder = (run.dir / "a" / "b").string();
+    request.outputFolder = (run.dir / "a").string();
     ASSERT_TRUE(run.extract(request));
     EXPECT_EQ(test::readFile(run.output), (Bytes{1, 2, 3}));
+
+    // Only the last level is made: a mistyped path does not become a chain of folders.
+    request.outputFolder = (run.dir / "x" / "y").string();
+    ExtractRun deep;
+    EXPECT_FALSE(deep.extract(request));
+    EXPECT_EQ(deep.sink.plain().back(), "ERROR: Cannot create the output folder " + request.outputFolder + ": " +
+                                            (run.dir / "x").string() + " does not exist");
+    EXPECT_FALSE(fs::exists(run.dir / "x"));
 
     // A folder that cannot be made: a file stands in the way.
     test::writeFile(run.dir / "blocker", {1});

@@ -275,6 +275,43 @@ TEST(TsPass, ZeroLengthPesInBothCountModes) {
     EXPECT_EQ(s.out.pes[0].data.size(), 175u);
 }
 
+TEST(TsPass, TheSignedCountReportsLostDataAndReAlignsAtTheNextStart) {
+    // Five PES packets of three TS packets each (PES_packet_length 400): the
+    // second loses its middle packet, the fourth its first.
+    const Bytes data = test::counting(400 - 3 - 5);
+    TsBuilder ts;
+    for (int i = 0; i < 5; ++i) ts.pes(0x1400, 0xBD, data, 9000);
+    ASSERT_EQ(ts.bytes.size(), 15u * 192);
+    Bytes damaged = ts.bytes;
+    damaged.erase(damaged.begin() + 9 * 192, damaged.begin() + 10 * 192);
+    damaged.erase(damaged.begin() + 4 * 192, damaged.begin() + 5 * 192);
+
+    Pass s;
+    s.settings.pid = 0x1400;
+    s.settings.countMode = PesCountMode::Signed32;
+    s.run(damaged);
+    ASSERT_EQ(s.out.pes.size(), 4u);
+    EXPECT_EQ(s.out.pes[0].start.lostBefore, 0u);
+    EXPECT_EQ(s.out.pes[0].data, data);
+    EXPECT_EQ(s.out.pes[1].start.filePosition, 3u * 192);
+    EXPECT_EQ(s.out.pes[1].start.lostBefore, 0u);
+    EXPECT_EQ(s.out.pes[1].data.size(), data.size() - 184);
+    // The third starts where its start packet is, although the second still owed 184 bytes.
+    EXPECT_EQ(s.out.pes[2].start.filePosition, 5u * 192);
+    EXPECT_EQ(s.out.pes[2].start.lostBefore, 184u);
+    EXPECT_EQ(s.out.pes[2].data, data);
+    // The fourth's two packets came without their start: dropped and counted.
+    EXPECT_EQ(s.out.pes[3].start.filePosition, 10u * 192);
+    EXPECT_EQ(s.out.pes[3].start.lostBefore, 184u + (data.size() - 170 - 184));
+    EXPECT_EQ(s.out.pes[3].data, data);
+
+    // The extraction's 16-bit count keeps its own rules and reports nothing.
+    Pass u;
+    u.settings.pid = 0x1400;
+    u.run(damaged);
+    for (const auto& pes : u.out.pes) EXPECT_EQ(pes.start.lostBefore, 0u);
+}
+
 TEST(TsPass, VideoReferenceIsTheFirstVideoPts) {
     Pass p;
     p.settings.pid = 0x1200;

@@ -134,7 +134,11 @@ TEST(SegmentParser, RepeatedDisplaySetAddsFragmentsAndReplacesPalettes) {
     brighter[2] = {2, 235, 128, 128, 255};
     const Bytes second = join({segmentBytes(0x18, compositionPayload({simplePage(0), simplePage(1)})), paletteSegment(0, brighter, 1), object, endSegment()});
     const IgMenu m = parseIgSegments(join({first, second}));
-    EXPECT_EQ(m.objects[0].fragments.size(), 2u);
+    // Both copies are counted; only the first, the one shown, is kept.
+    EXPECT_EQ(m.objects[0].fragment_count, 2u);
+    EXPECT_EQ(m.objects[0].fragments.size(), 1u);
+    EXPECT_EQ(m.composition.composition_segment_count, 2u);
+    EXPECT_EQ(m.composition.segments.size(), 1u);
     EXPECT_EQ(m.palettes[0].palette_version_number, 1);
     // Pages from the first composition, with the page count of the last one: the data ends after one page.
     EXPECT_EQ(m.composition.number_of_pages, 2);
