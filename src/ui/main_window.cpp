@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "clip/clip_rows.h"
 #include "clip/progress_text.h"
 #include "disc/cross_reference.h"
 #include "disc/folder_check.h"
@@ -167,6 +168,10 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     connect(clipinfTab_, &ClipinfTab::extractionRequested, this, &MainWindow::runExtraction);
     connect(clipinfTab_, &ClipinfTab::playRequested, this, &MainWindow::playStream);
     connect(clipinfTab_, &ClipinfTab::menuLoadRequested, this, &MainWindow::runMenuLoad);
+    // Save follows the clip held.
+    connect(clipinfTab_, &ClipinfTab::clipChanged, this, [this] {
+        if (static_cast<Tab>(pages_->currentIndex()) == Tab::Clipinf) PageControlChange();
+    });
     connect(bdmvTab_, &BdmvTab::buttonPageRequested, this, [this](const NavigationCommand& command) {
         if (!menuTab_->hasMenu()) return;
         showTab(Tab::Menu);
@@ -392,6 +397,9 @@ void MainWindow::bSaveClick() {
         case Tab::Playlist:
             playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString()));
             break;
+        case Tab::Clipinf:
+            clipinfTab_->clpisave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString()));
+            break;
         default:
             break;
     }
@@ -461,6 +469,8 @@ void MainWindow::PageControlChange() {
             break;
         case Tab::Clipinf:
             bSave_->show();
+            bSave_->setToolTip(q(saveClipHint(clipinfTab_->heldName())));
+            bSave_->setEnabled(clipinfTab_->canSave());
             bFind_->show();
             break;
         case Tab::Menu:
