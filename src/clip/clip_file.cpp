@@ -431,6 +431,21 @@ void writeCPI(const TCPI& c, BlockOutput& out) {
 }  // namespace
 
 std::optional<std::string> streamDetails(std::uint8_t codingType, FieldReader& in) {
+    if (codingType == kHevcCodingType) {
+        // As the other video types, then (Ultra HD) the dynamic range and colour
+        // space and the flags; shown only, the bytes are kept as read.
+        const std::uint8_t formatRate = in.readbyte();
+        const std::uint8_t aspectFlags = in.readbyte();
+        const std::uint8_t rangeColour = in.readbyte();
+        const std::uint8_t hdrPlus = in.readbyte();
+        UhdVideoAttributes uhd;
+        uhd.cr_flag = (aspectFlags & 1u) != 0;
+        uhd.dynamic_range_type = static_cast<std::uint8_t>(rangeColour >> 4);
+        uhd.colour_space = static_cast<std::uint8_t>(rangeColour & 0x0F);
+        uhd.hdr_plus_flag = (hdrPlus & 0x80u) != 0;
+        return fmt::format("{}, {}, {}, {}", videoFormatName(formatRate >> 4), frameRateName(formatRate & 0x0F),
+                           (aspectFlags >> 4) == 2 ? "4:3" : "16:9", uhdVideoText(uhd));
+    }
     switch (codingTypeClass(codingType)) {
     case CodingClass::Video: {
         const std::uint8_t formatRate = in.readbyte();

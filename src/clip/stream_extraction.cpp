@@ -37,7 +37,12 @@ std::string extractionFileName(const std::string& clipName, const ProgramRow& ro
         if (c == ',') continue;
         details += (c == ' ' || c == ':') ? '_' : c;
     }
-    return clipName + "_PID" + row.pid + "_" + row.type + "_" + details + "." + extension;
+    // A part without text (a stream type without a name) leaves no empty part behind.
+    std::string name = clipName + "_PID" + row.pid;
+    for (const std::string& part : {row.type, details}) {
+        if (!part.empty()) name += "_" + part;
+    }
+    return extension.empty() ? name : name + "." + extension;
 }
 
 fs::path extractionPath(const std::string& folder, const std::string& fileName) {

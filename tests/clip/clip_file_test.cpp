@@ -23,6 +23,8 @@ Expected<ClipRead> readBytes(const std::vector<std::uint8_t>& bytes, const std::
     return readClip(in);
 }
 
+std::vector<std::uint8_t> written(const TCLPI& m);
+
 std::vector<std::string> column(const GridText& g, std::size_t c) {
     std::vector<std::string> out;
     for (const auto& r : g.rows) out.push_back(r.at(c));
@@ -96,14 +98,44 @@ TEST(ClipFile, VideoAspectAndOtherDetails) {
 
 TEST(ClipFile, UnknownCodingTypeIsSteppedOverByItsLength) {
     ClpiFixture f;
-    // An Ultra HD video type the tables do not name, then an ordinary audio stream.
-    f.programs = {{FixtureStream{0x1011, 0x24, test::videoAttributes(6, 1, 3)},
+    // A video type the tables do not name (MVC), then an ordinary audio stream.
+    f.programs = {{FixtureStream{0x1012, 0x20, test::videoAttributes(6, 1, 3)},
                    FixtureStream{0x1100, 0x81, test::audioAttributes(3, 1, "jpn")}}};
     const auto read = readBytes(f.build());
     ASSERT_TRUE(read.ok());
     const GridText ci = programGrid(read->model);
-    EXPECT_EQ(ci.rows[0], (std::vector<std::string>{"1", "1011", "", ""}));
+    EXPECT_EQ(ci.rows[0], (std::vector<std::string>{"1", "1012", "", ""}));
     EXPECT_EQ(ci.rows[1], (std::vector<std::string>{"2", "1100", "DD", "Stereo, 48 kHz, jpn"}));
+}
+
+// Ultra HD clips (version 0300): HEVC with its dynamic range, colour space and flags.
+TEST(ClipFile, HevcDetailsNameTheUltraHdAttributes) {
+    struct Case {
+        std::vector<std::uint8_t> attributes;  // the first four bytes after the type byte
+        std::string details;
+    };
+    const std::vector<Case> cases{
+        {{0x81, 0x30, 0x01, 0x00}, "2160p, 23.976, 16:9, SDR, BT.709"},
+        {{0x81, 0x30, 0x12, 0x00}, "2160p, 23.976, 16:9, HDR10, BT.2020"},
+        {{0x87, 0x30, 0x12, 0x80}, "2160p, 59.94, 16:9, HDR10, BT.2020, HDR10+"},
+        {{0x81, 0x31, 0x22, 0x00}, "2160p, 23.976, 16:9, Dolby Vision, BT.2020, CR"},
+        {{0x61, 0x20, 0x70, 0x7F}, "1080p, 23.976, 4:3, dynamic range 7, colour space 0"},
+    };
+    for (const auto& c : cases) {
+        ClpiFixture f;
+        f.version = "0300";
+        auto attributes = c.attributes;
+        attributes.resize(20, 0);
+        f.programs = {{FixtureStream{0x1011, 0x24, attributes}, FixtureStream{0x1100, 0x81, test::audioAttributes(3, 1, "jpn")}}};
+        const auto bytes = f.build();
+        const auto read = readBytes(bytes);
+        ASSERT_TRUE(read.ok());
+        const GridText ci = programGrid(read->model);
+        EXPECT_EQ(ci.rows[0], (std::vector<std::string>{"1", "1011", "HEVC", c.details}));
+        EXPECT_EQ(ci.rows[1][3], "Stereo, 48 kHz, jpn");
+        // Shown only: the bytes are written back as read.
+        EXPECT_EQ(written(read->model), bytes);
+    }
 }
 
 TEST(ClipFile, LaterProgramSequenceOverwritesTheRows) {
@@ -112,7 +144,7 @@ TEST(ClipFile, LaterProgramSequenceOverwritesTheRows) {
     for (std::uint16_t i = 0; i < 5; ++i) five.push_back({static_cast<std::uint16_t>(0x1100 + i), 0x81, test::audioAttributes(3, 1, "eng")});
     std::vector<FixtureStream> three = {{0x1011, 0x1B, test::videoAttributes(6, 1, 3)},
                                         {0x1200, 0x90, test::graphicsAttributes("jpn")},
-                                        {0x1300, 0x24, test::videoAttributes(6, 1, 3)}};
+                                        {0x1300, 0x20, test::videoAttributes(6, 1, 3)}};
     f.programs = {five, three};
     const auto read = readBytes(f.build());
     const GridText ci = programGrid(read->model);
