@@ -71,7 +71,8 @@ TEST(Extraction, HevcStreamIsNamedAndSavedAsVideo) {
     FieldReader in("00000.clpi", f.build());
     const auto read = readClip(in);
     ASSERT_TRUE(read.ok());
-    const auto& cells = programGrid(read->model).rows.at(0);
+    const GridText grid = programGrid(read->model);
+    const auto& cells = grid.rows.at(0);
     const ProgramRow row{cells.at(1), cells.at(2), cells.at(3)};
     const ExtractionPlan plan = planExtraction(0x1011, {});
     EXPECT_EQ(plan.form, OutputForm::Elementary);
