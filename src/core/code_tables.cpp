@@ -237,7 +237,6 @@ std::span<const std::string_view> languageCodes() { return kLanguageCodes; }
 std::string_view codingTypeName(std::uint32_t code) { return at(kCodingTypeNames, code); }
 CodingClass codingTypeClass(std::uint32_t code) { return at(kCodingTypeClasses, code); }
 std::string_view videoFormatName(std::uint32_t code) { return at(kVideoFormatNames, code); }
-bool isVideoCodingType(std::uint32_t code) { return codingTypeClass(code) == CodingClass::Video || code == kHevcCodingType; }
 std::string_view dynamicRangeName(std::uint32_t code) { return at(kDynamicRangeNames, code); }
 std::string_view colourSpaceName(std::uint32_t code) { return at(kColourSpaceNames, code); }
 

@@ -57,8 +57,6 @@ std::span<const std::string_view> languageCodes();
 // ---- Lookups by code ("" beyond the table) ----
 std::string_view codingTypeName(std::uint32_t code);
 CodingClass codingTypeClass(std::uint32_t code);
-// A video stream: the video class or HEVC.
-bool isVideoCodingType(std::uint32_t code);
 std::string_view dynamicRangeName(std::uint32_t code);  // "SDR", "HDR10", "Dolby Vision"; "" for others
 std::string_view colourSpaceName(std::uint32_t code);   // "BT.709", "BT.2020"; "" for others
 // "SDR, BT.709", "HDR10, BT.2020, HDR10+": a code without a name is shown as

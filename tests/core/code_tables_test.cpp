@@ -53,10 +53,6 @@ TEST(CodeTables, CodingTypes) {
         EXPECT_EQ(codingTypeNames()[code], name) << "code " << code;
     }
     EXPECT_EQ(codingTypeName(256), "");
-    // HEVC is video although its attribute bytes have no class.
-    for (std::uint32_t code = 0; code < 256; ++code) {
-        EXPECT_EQ(isVideoCodingType(code), code == 0x02 || code == 0x1B || code == 0xEA || code == 0x24) << code;
-    }
     EXPECT_EQ(codingTypeClass(0x1000), CodingClass::None);
 }
 
