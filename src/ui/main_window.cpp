@@ -467,12 +467,15 @@ void MainWindow::PageControlChange() {
             bSave_->setEnabled(playlistTab_->hasPlayItems());
             bFind_->show();
             break;
-        case Tab::Clipinf:
+        case Tab::Clipinf: {
             bSave_->show();
-            bSave_->setToolTip(q(saveClipHint(clipinfTab_->heldName())));
+            // The clip held is the one Save writes; before a read, the one selected.
+            const std::string held = clipinfTab_->heldName();
+            bSave_->setToolTip(q(saveClipHint(held.empty() ? clipinfTab_->currentName().toStdString() : held)));
             bSave_->setEnabled(clipinfTab_->canSave());
             bFind_->show();
             break;
+        }
         case Tab::Menu:
         case Tab::Bdjo:
             bSave_->show();
