@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A disc file read for its ExtensionData(): its block, how to replace it and
-// how the file is written again (no writer: the kind is never written).
+// how the file is written again.
 struct ExtensionDataFile {
     std::string captionLabel;  // the label that shows the caption on its tab
     SaveTarget target;
@@ -52,9 +52,6 @@ FileKind kindOf(const fs::path& path) {
     if (ext == ".clpi") return FileKind::ClipInfo;
     return FileKind::Unknown;
 }
-
-// Clip information is shown, never written.
-bool writable(FileKind kind) { return kind != FileKind::ClipInfo; }
 
 SaveTarget navigationTarget(const fs::path& path) {
     return {path.parent_path(), path.filename().string(), path.parent_path(), true};
@@ -98,9 +95,14 @@ Expected<ExtensionDataFile> openClipInfo(FieldReader& in, const fs::path& path) 
     auto read = readClip(in);
     if (!read) return read.error();
     if (auto cut = incompleteRead(in, read->truncated)) return *cut;
+    // A clip whose blocks overlap is shown, but could not be written back in place.
+    if (read->unwritable) return *read->unwritable;
     auto m = std::make_shared<TCLPI>(std::move(read->model));
-    return ExtensionDataFile{"lCIExtdat", navigationTarget(path), [m]() -> const TExtensionData& { return m->extension; },
-                             [m](const TExtensionData& b) { replaceExtensionData(*m, b); }, nullptr};
+    // Saved as the CLIPINF tab saves it: a backup beside it, and BACKUP/CLIPINF kept the same when it holds a copy.
+    const SaveTarget target{path.parent_path(), path.filename().string(), path.parent_path().parent_path(), false};
+    return ExtensionDataFile{"lCIExtdat", target, [m]() -> const TExtensionData& { return m->extension; },
+                             [m](const TExtensionData& b) { replaceExtensionData(*m, b); },
+                             [m]() { return writeClip(*m); }};
 }
 
 Expected<ExtensionDataFile> openSound(FieldReader& in, const fs::path& path) {
@@ -158,10 +160,6 @@ int runExdExport(const std::string& file, const std::string& outFile) {
 
 int runExdImport(const std::string& file, const std::string& exdFile, bool save) {
     const fs::path path(file);
-    if (save && !writable(kindOf(path))) {
-        printError(fmt::format("{} is clip information, which is never written: not saved", path.filename().string()));
-        return 1;
-    }
     auto opened = openFile(path);
     if (!opened) {
         printError(opened.error().describe());

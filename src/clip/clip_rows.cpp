@@ -100,6 +100,12 @@ std::string clipReadingLine(std::string_view clipName) {
     return fmt::format("Reading [bl]{}.clpi[/bl]", clipName);
 }
 
+std::string saveClipHint(std::string_view clipName) { return fmt::format("Save {}.clpi", clipName); }
+
+std::string clipNotReadLine(std::string_view clipName) {
+    return fmt::format("{}.clpi was not read, so it is not saved.", clipName);
+}
+
 std::string programStreamsFoundLine(const TCLPI& clip) {
     const auto& seqs = clip.ProgramInfo.program_sequences;
     const unsigned count = seqs.empty() ? 0 : seqs.front().number_of_streams_in_ps;

@@ -41,6 +41,10 @@ bool hasEPmap(const TCLPI& clip);
 // "[b]3[/b] Program stream(s) found." (counting the first program sequence).
 std::string clipReadingLine(std::string_view clipName);
 std::string programStreamsFoundLine(const TCLPI& clip);
+// Saving: the Save button's hint "Save 00001.clpi" and the line for a clip
+// that is not written because it was not read in full.
+std::string saveClipHint(std::string_view clipName);
+std::string clipNotReadLine(std::string_view clipName);  // "00001.clpi was not read, so it is not saved."
 
 // lStreamsize: the size with "," between groups of three digits.
 std::string thousandsText(std::uint64_t value);

@@ -38,8 +38,13 @@ std::string extractionFileName(const std::string& clipName, const ProgramRow& ro
         if (c == ',') continue;
         details += (c == ' ' || c == ':') ? '_' : c;
     }
-    // Details such as "c:48/96" must not reach the file system as a folder.
-    return safeFileName(clipName + "_PID" + row.pid + "_" + row.type + "_" + details + "." + extension);
+    // A part without text (a stream type without a name) leaves no empty part behind;
+    // details such as "c:48/96" must not reach the file system as a folder.
+    std::string name = clipName + "_PID" + row.pid;
+    for (const std::string& part : {row.type, details}) {
+        if (!part.empty()) name += "_" + part;
+    }
+    return safeFileName(extension.empty() ? name : name + "." + extension);
 }
 
 fs::path extractionPath(const std::string& folder, const std::string& fileName) {

@@ -39,6 +39,7 @@ struct ProgramRow {
 
 // "00001_PID1011_AVC_1080p_23.976_16_9.vis": blanks and ":" become "_", "," goes;
 // any other character no file system allows in a name (such as "/") becomes "_".
+// An empty type, details or extension adds nothing (no "__" or trailing ".").
 std::string extractionFileName(const std::string& clipName, const ProgramRow& row, const std::string& extension);
 // The output inside the folder, whether or not its text ends with a separator;
 // an empty folder leaves the name relative to the working folder.

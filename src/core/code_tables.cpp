@@ -13,11 +13,14 @@ struct CodingType {
     CodingClass cls;
 };
 
-// The only stream coding types with a name; every other code is unnamed and classless.
-constexpr std::array<CodingType, 15> kCodingTypes{{
+// The only stream coding types with a name; every other code is unnamed and
+// classless. HEVC is named but has no class: its attribute bytes (Ultra HD
+// discs) are kept as read rather than laid out as the other video types'.
+constexpr std::array<CodingType, 16> kCodingTypes{{
     {0x02, "MPEG-2", CodingClass::Video},
     {0x1B, "AVC", CodingClass::Video},
     {0xEA, "VC1", CodingClass::Video},
+    {kHevcCodingType, "HEVC", CodingClass::None},
     {0x80, "LPCM", CodingClass::Audio},
     {0x81, "DD", CodingClass::Audio},
     {0x82, "DTS", CodingClass::Audio},
@@ -46,8 +49,12 @@ constexpr std::array<CodingClass, 256> kCodingTypeClasses = [] {
 
 constexpr std::array<std::string_view, 16> kVideoFormatNames{
     "-", "480i", "576i", "480p", "1080i", "720p", "1080p", "576p",
-    "res.", "res.", "res.", "res.", "res.", "res.", "res.", "res.",
+    "2160p", "res.", "res.", "res.", "res.", "res.", "res.", "res.",
 };
+
+// Ultra HD video attributes; codes not listed are shown as their number.
+constexpr std::array<std::string_view, 3> kDynamicRangeNames{"SDR", "HDR10", "Dolby Vision"};
+constexpr std::array<std::string_view, 3> kColourSpaceNames{"", "BT.709", "BT.2020"};
 
 constexpr std::array<std::string_view, 16> kFrameRateNames{
     "-", "23.976", "24", "25", "29.97", "-", "50", "59.94",
@@ -230,6 +237,19 @@ std::span<const std::string_view> languageCodes() { return kLanguageCodes; }
 std::string_view codingTypeName(std::uint32_t code) { return at(kCodingTypeNames, code); }
 CodingClass codingTypeClass(std::uint32_t code) { return at(kCodingTypeClasses, code); }
 std::string_view videoFormatName(std::uint32_t code) { return at(kVideoFormatNames, code); }
+std::string_view dynamicRangeName(std::uint32_t code) { return at(kDynamicRangeNames, code); }
+std::string_view colourSpaceName(std::uint32_t code) { return at(kColourSpaceNames, code); }
+
+std::string uhdVideoText(const UhdVideoAttributes& a) {
+    const std::string_view range = dynamicRangeName(a.dynamic_range_type);
+    const std::string_view colour = colourSpaceName(a.colour_space);
+    std::string text = range.empty() ? "dynamic range " + std::to_string(a.dynamic_range_type) : std::string(range);
+    text += ", ";
+    text += colour.empty() ? "colour space " + std::to_string(a.colour_space) : std::string(colour);
+    if (a.hdr_plus_flag) text += ", HDR10+";
+    if (a.cr_flag) text += ", CR";
+    return text;
+}
 std::string_view frameRateName(std::uint32_t code) { return at(kFrameRateNames, code); }
 FrameRateTiming frameRateTiming(std::uint32_t code) { return at(kFrameRateTimings, code); }
 std::string_view frameRateTimingName(std::uint32_t code) { return at(kFrameRateTimingNames, code); }

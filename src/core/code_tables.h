@@ -10,12 +10,25 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace navelo {
 
 // Which attribute layout a stream_coding_type uses.
 enum class CodingClass : std::uint8_t { None, Video, Audio, Graphics, TextSubtitle };
+
+// HEVC video of Ultra HD discs (version 0300): named, a video stream, but its
+// attribute bytes have no class above and are kept as read.
+inline constexpr std::uint8_t kHevcCodingType = 0x24;
+
+// The Ultra HD attributes of an HEVC stream (beside video_format and frame_rate).
+struct UhdVideoAttributes {
+    std::uint8_t dynamic_range_type = 0;  // 4 bits: 0 SDR, 1 HDR10, 2 Dolby Vision
+    std::uint8_t colour_space = 0;        // 4 bits: 1 BT.709, 2 BT.2020
+    bool cr_flag = false;
+    bool hdr_plus_flag = false;           // HDR10+
+};
 
 // One frame lasts numerator / denominator seconds; both are 0 for codes without a rate.
 struct FrameRateTiming {
@@ -44,6 +57,11 @@ std::span<const std::string_view> languageCodes();
 // ---- Lookups by code ("" beyond the table) ----
 std::string_view codingTypeName(std::uint32_t code);
 CodingClass codingTypeClass(std::uint32_t code);
+std::string_view dynamicRangeName(std::uint32_t code);  // "SDR", "HDR10", "Dolby Vision"; "" for others
+std::string_view colourSpaceName(std::uint32_t code);   // "BT.709", "BT.2020"; "" for others
+// "SDR, BT.709", "HDR10, BT.2020, HDR10+": a code without a name is shown as
+// its number ("dynamic range 7", "colour space 0"); the flags only when set.
+std::string uhdVideoText(const UhdVideoAttributes& attributes);
 std::string_view videoFormatName(std::uint32_t code);
 std::string_view frameRateName(std::uint32_t code);
 FrameRateTiming frameRateTiming(std::uint32_t code);  // {0, 0} when the code has no pair

@@ -91,6 +91,16 @@ std::vector<std::string> clipRefRow(std::size_t index, const TClipRef& c) {
 }
 
 std::string streamAttributesText(StreamKind kind, const TStreamAttributes& a) {
+    if (isVideoKind(kind) && a.stream_coding_type == kHevcCodingType) {
+        // Ultra HD: the bytes are kept as read; format and rate, then dynamic range and colour space, then the flags.
+        UhdVideoAttributes uhd;
+        uhd.dynamic_range_type = static_cast<std::uint8_t>(a.unknown[1] >> 4);
+        uhd.colour_space = static_cast<std::uint8_t>(a.unknown[1] & 0x0F);
+        uhd.cr_flag = (a.unknown[2] & 0x80u) != 0;
+        uhd.hdr_plus_flag = (a.unknown[2] & 0x40u) != 0;
+        return fmt::format("{}, {}, {}, {}", codingTypeName(a.stream_coding_type), videoFormatName(a.unknown[0] >> 4),
+                           frameRateName(a.unknown[0] & 0x0F), uhdVideoText(uhd));
+    }
     if (isVideoKind(kind)) {
         return fmt::format("{}, {}, {}", codingTypeName(a.stream_coding_type), videoFormatName(a.video_format),
                            frameRateName(a.frame_rate));

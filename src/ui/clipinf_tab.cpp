@@ -11,7 +11,9 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <filesystem>
 
+#include "clip/clip_file.h"
 #include "clip/clip_rows.h"
 #include "core/code_tables.h"
 #include "core/log.h"
@@ -199,6 +201,7 @@ void ClipinfTab::resetViews() {
     pSTCseq_->hide();
     clip_.reset();
     clipName_.clear();
+    notSaveable_.reset();
     streamUsable_ = false;
     lStreamname_->setText("-");
     lStreamsize_->clear();
@@ -257,6 +260,7 @@ void ClipinfTab::bReadCIClick() {
     if (read) {
         clip_ = std::move(read->model);
         clipName_ = name;
+        notSaveable_ = read->truncated ? read->truncated : read->unwritable;
         showClip(*clip_);
         sgCI_->setEnabled(true);
         bCIExtDat_->setEnabled(true);
@@ -270,6 +274,7 @@ void ClipinfTab::bReadCIClick() {
     }
     bLoadToMenu_->setEnabled(false);
     cbClipinf_->setFocus();
+    emit clipChanged();
 }
 
 void ClipinfTab::showMissingClip(const QString& name) {
@@ -364,9 +369,29 @@ void ClipinfTab::bCIExtDatClick() {
     TExtensionData block = clip_->extension;
     const QString workDir = workDir_ ? workDir_() : QString();
     if (!editExtensionData(this, q(clipName_ + ".clpi"), block, workDir, &log_)) return;
-    // The change stays in memory: clip information is never written.
-    replaceExtensionData(*clip_, block);
+    if (!replaceExtensionData(*clip_, block)) return;
     lCIExtdat_->setText(q(ExtDatCap(clip_->extension)));
+    emit clipChanged();
+}
+
+bool ClipinfTab::clpisave(const SaveOptions& options, const std::string& bdmvFolder) {
+    if (!clip_ || notSaveable_) {
+        // Writing a model that lacks part of the file would lose that part.
+        log_.log(clipNotReadLine(clipName_.empty() ? currentName().toStdString() : clipName_));
+        if (clip_) log_.log(notSaveable_->describe());
+        return false;
+    }
+    const std::string fileName = clipName_ + ".clpi";
+    auto bytes = writeClip(*clip_);
+    if (!bytes) {
+        // The same lines as a save that fails later: the announcement, then the reason.
+        log_.clearErrorFlag();
+        log_.dlog0("Saving " + fileName);
+        log_.erlog(bytes.error().message);
+        return false;
+    }
+    const std::filesystem::path bdmv(bdmvFolder);
+    return saveDiscFile(log_, options, {bdmv / "CLIPINF", fileName, bdmv, false}, *bytes);
 }
 
 }  // namespace navelo::ui

@@ -9,6 +9,8 @@
 
 #include "clip/clip_model.h"
 #include "clip/stream_extraction.h"
+#include "core/error.h"
+#include "core/save.h"
 #include "disc/load_sequence.h"
 
 class QCheckBox;
@@ -49,8 +51,16 @@ public:
     void showMissingClip(const QString& name);
     void bPlayClick();
     void bSavePESClick();
-    // "Edit" of the clip's ExtensionData(): changes the held clip only.
+    // "Edit" of the clip's ExtensionData(): changes the held clip; Save writes it.
     void bCIExtDatClick();
+    // Save on the CLIPINF tab: writes CLIPINF/<clip>.clpi of the clip held
+    // (the one last read, whatever the list now selects) with the backup
+    // policy. A clip not read whole is never written.
+    bool clpisave(const SaveOptions& options, const std::string& bdmvFolder);
+    // A clip is held and was read whole: Save may write it.
+    bool canSave() const { return clip_.has_value() && !notSaveable_; }
+    // The name of the clip held ("" before a read).
+    const std::string& heldName() const { return clipName_; }
     // A long operation elsewhere has ended: Save PID may be pressed again.
     void setSaving(bool saving);
 
@@ -66,6 +76,8 @@ signals:
     void playRequested(const QString& path);
     // "-> Menu": the window loads the IG stream of the PID (name: the stream file as listed).
     void menuLoadRequested(const QString& path, const QString& name, int pid);
+    // A clip was read (or its block edited): what Save may do has changed.
+    void clipChanged();
 
 private:
     QTableView* addGrid(QWidget* parent, const char* name, const char* hint, TextGridModel* model);
@@ -80,6 +92,9 @@ private:
     const LoadedDisc* disc_ = nullptr;
     std::optional<TCLPI> clip_;
     std::string clipName_;  // the clip the views show
+    // Why the clip held may not be written: cut short, or laid out so that its
+    // bytes could not be kept in place. Empty for a clip read whole.
+    std::optional<Error> notSaveable_;
     bool streamUsable_ = false;
     bool saving_ = false;
     std::function<bool()> autoRead_;

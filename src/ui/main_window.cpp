@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "clip/clip_rows.h"
 #include "clip/progress_text.h"
 #include "disc/cross_reference.h"
 #include "disc/folder_check.h"
@@ -168,6 +169,10 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     connect(clipinfTab_, &ClipinfTab::extractionRequested, this, &MainWindow::runExtraction);
     connect(clipinfTab_, &ClipinfTab::playRequested, this, &MainWindow::playStream);
     connect(clipinfTab_, &ClipinfTab::menuLoadRequested, this, &MainWindow::runMenuLoad);
+    // Save follows the clip held.
+    connect(clipinfTab_, &ClipinfTab::clipChanged, this, [this] {
+        if (static_cast<Tab>(pages_->currentIndex()) == Tab::Clipinf) PageControlChange();
+    });
     connect(bdmvTab_, &BdmvTab::buttonPageRequested, this, [this](const NavigationCommand& command) {
         if (!menuTab_->hasMenu()) return;
         showTab(Tab::Menu);
@@ -416,6 +421,12 @@ void MainWindow::bSaveClick() {
             record(playlistTab_->currentName().toStdString() + ".mpls",
                    playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString())));
             break;
+        case Tab::Clipinf: {
+            const std::string held = clipinfTab_->heldName();
+            record((held.empty() ? clipinfTab_->currentName().toStdString() : held) + ".clpi",
+                   clipinfTab_->clpisave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString())));
+            break;
+        }
         default:
             return;
     }
@@ -495,10 +506,15 @@ void MainWindow::PageControlChange() {
             bSave_->setEnabled(playlistTab_->hasPlayItems());
             bFind_->show();
             break;
-        case Tab::Clipinf:
+        case Tab::Clipinf: {
             bSave_->show();
+            // The clip held is the one Save writes; before a read, the one selected.
+            const std::string held = clipinfTab_->heldName();
+            bSave_->setToolTip(q(saveClipHint(held.empty() ? clipinfTab_->currentName().toStdString() : held)));
+            bSave_->setEnabled(clipinfTab_->canSave());
             bFind_->show();
             break;
+        }
         case Tab::Menu:
         case Tab::Bdjo:
             bSave_->show();

@@ -160,6 +160,32 @@ TEST(ExdCli, AndResaveNeverWriteAFileThatWasNotReadWhole) {
     EXPECT_FALSE(fs::exists(dir / "out" / "index.bdmv"));
 }
 
+TEST(ExdCli, ImportIntoClipInformationSavesWithABackup) {
+    TempDir dir;
+    const fs::path clpi = dir / "BDMV" / "CLIPINF" / "00006.clpi";
+    writeFile(clpi, readFile(fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV" / "CLIPINF" / "00006.clpi"));
+    const auto before = readFile(clpi);
+    writeFile(dir / "a.exd", oneEntryExd());
+
+    auto r = cli({"exd", "import", clpi.string(), (dir / "a.exd").string(), "--save"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "lCIExtdat=1 entry, 28 bytes\nSaving 00006.clpi\n");
+    EXPECT_EQ(readFile(fs::path(clpi.string() + ".backup")), before);
+    EXPECT_FALSE(fs::exists(dir / "BDMV" / "BACKUP")) << "clip information is not copied into BACKUP";
+    const auto after = readFile(clpi);
+    ASSERT_GE(after.size(), 28u);
+    EXPECT_EQ(std::vector<std::uint8_t>(after.end() - 28, after.end()), oneEntryExd());
+
+    // Out again gives the same .exd; deleting it by an empty import gives the old file back.
+    r = cli({"exd", "export", clpi.string(), "-o", (dir / "b.exd").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "b.exd"), oneEntryExd());
+    writeFile(dir / "none.exd", {0, 0, 0, 0});
+    r = cli({"exd", "import", clpi.string(), (dir / "none.exd").string(), "--save"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(clpi), before);
+}
+
 TEST(ExdCli, RefusesBadInputAndWritesNothing) {
     TempDir dir;
     const std::string folder = makeDisc(dir / "DISC");
@@ -180,7 +206,7 @@ TEST(ExdCli, RefusesBadInputAndWritesNothing) {
         {{"exd", "import", mobj.string(), (dir / "none.exd").string(), "--save"}, "none.exd"},
         {{"exd", "export", mobj.string(), "-o", (dir / "out.exd").string()}, "MovieObject.bdmv has no ExtensionData() block"},
         {{"exd", "import", (fs::path(folder) / "CLIPINF" / "00001.clpi").string(), (dir / "a.exd").string(), "--save"},
-         "never written"},
+         "00001.clpi ends before"},
         {{"exd", "export", (dir / "a.exd").string(), "-o", (dir / "out.exd").string()}, "cannot be read here"},
     };
     for (const Case& c : cases) {
@@ -202,7 +228,13 @@ TEST(ExdCli, ExportThenImportGivesEveryCorpusFileBack) {
     for (const auto& e : fs::recursive_directory_iterator(corpusDir())) {
         const std::string name = e.path().filename().string();
         const bool mpls = e.path().extension() == ".mpls";
-        if (name != "index.bdmv" && name != "MovieObject.bdmv" && !mpls) continue;
+        const bool clpi = e.path().extension() == ".clpi";
+        if (name != "index.bdmv" && name != "MovieObject.bdmv" && !mpls && !clpi) continue;
+        // Most clips have no block: only those that have one are worth two runs of the program.
+        if (clpi) {
+            const auto bytes = readFile(e.path());
+            if (bytes.size() < 28 || (bytes[24] | bytes[25] | bytes[26] | bytes[27]) == 0) continue;
+        }
         const fs::path exd = dir / "x.exd";
         fs::remove(exd);
         const auto out = cli({"exd", "export", e.path().string(), "-o", exd.string()});
@@ -213,7 +245,8 @@ TEST(ExdCli, ExportThenImportGivesEveryCorpusFileBack) {
             continue;
         }
         ++blocks;
-        const fs::path copy = dir / std::to_string(blocks) / "BDMV" / (mpls ? "PLAYLIST/" + name : name);
+        const fs::path copy =
+            dir / std::to_string(blocks) / "BDMV" / (mpls ? "PLAYLIST/" + name : clpi ? "CLIPINF/" + name : name);
         writeFile(copy, readFile(e.path()));
         const auto in = cli({"exd", "import", copy.string(), exd.string(), "--save"});
         EXPECT_EQ(in.status, 0) << e.path() << in.err;

@@ -72,16 +72,15 @@ TEST(ExdCli, ClipAndSoundBlocks) {
     fs::copy(kSample, dir / "BDMV", fs::copy_options::recursive);
     const fs::path bdmv = dir / "BDMV";
     ASSERT_EQ(cli({"exd", "export", (bdmv / "index.bdmv").string(), "-o", (dir / "a.exd").string()}).status, 0);
-    // Clip information takes the block in memory only.
+    // Clip information takes the block; with --save it is written with its backup.
     const auto clip = cli({"exd", "import", (bdmv / "CLIPINF" / "00006.clpi").string(), (dir / "a.exd").string()});
     EXPECT_EQ(clip.status, 0) << clip.err;
     EXPECT_EQ(clip.out, "lCIExtdat=1 entry, 32 bytes\n");
     const auto before = readFile(bdmv / "CLIPINF" / "00006.clpi");
-    const auto refused = cli({"exd", "import", (bdmv / "CLIPINF" / "00006.clpi").string(), (dir / "a.exd").string(), "--save"});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("never written"), std::string::npos);
-    EXPECT_EQ(readFile(bdmv / "CLIPINF" / "00006.clpi"), before);
-    EXPECT_FALSE(fs::exists(bdmv / "CLIPINF" / "00006.clpi.backup"));
+    const auto clipSaved = cli({"exd", "import", (bdmv / "CLIPINF" / "00006.clpi").string(), (dir / "a.exd").string(), "--save"});
+    EXPECT_EQ(clipSaved.status, 0) << clipSaved.err;
+    EXPECT_EQ(readFile(bdmv / "CLIPINF" / "00006.clpi.backup"), before);
+    EXPECT_EQ(readFile(bdmv / "CLIPINF" / "00006.clpi").size(), before.size() + 32);
 
     // sound.bdmv is written with its backup, and reads back with the block.
     const fs::path sound = bdmv / "AUXDATA" / "sound.bdmv";

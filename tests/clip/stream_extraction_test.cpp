@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "clip/clip_file.h"
+#include "clip/clip_rows.h"
 #include "clip/stream_extraction.h"
+#include "clpi_fixture.h"
+#include "core/field_reader.h"
 #include "support/recording_sink.h"
 #include "support/test_paths.h"
 #include "ts_builder.h"
@@ -15,6 +19,8 @@ namespace navelo {
 namespace {
 namespace fs = std::filesystem;
 
+using test::ClpiFixture;
+using test::FixtureStream;
 using test::TsBuilder;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -47,14 +53,38 @@ TEST(Extraction, FileNamesAndFolders) {
     EXPECT_EQ(extractionFileName("00001", {"1100", "LPCM", "Multi-ch., 48 kHz, eng"}, "aus"),
               "00001_PID1100_LPCM_Multi-ch._48_kHz_eng.aus");
     EXPECT_EQ(extractionFileName("00001", {"1200", "PG", "eng"}, "sup"), "00001_PID1200_PG_eng.sup");
-    EXPECT_EQ(extractionFileName("00001", {"1800", "", ""}, ""), "00001_PID1800__.");
     // Details with a "/" once named a folder that does not exist.
     EXPECT_EQ(extractionFileName("00006", {"1100", "LPCM", "Stereo, c:48/96, e:192 kHz, eng"}, "aus"),
               "00006_PID1100_LPCM_Stereo_c_48_96_e_192_kHz_eng.aus");
     EXPECT_EQ(extractionFileName("00006", {"1100", "A|B", "x*y?\\z\"<>"}, "aus"), "00006_PID1100_A_B_x_y__z___.aus");
+    // Parts without text leave nothing behind.
+    EXPECT_EQ(extractionFileName("00001", {"1800", "", ""}, ""), "00001_PID1800");
+    EXPECT_EQ(extractionFileName("00001", {"1011", "", ""}, "vis"), "00001_PID1011.vis");
+    EXPECT_EQ(extractionFileName("00001", {"1800", "Text", ""}, "x"), "00001_PID1800_Text.x");
     EXPECT_EQ(extractionPath("/tmp/out", "a.vis"), fs::path("/tmp/out/a.vis"));
     EXPECT_EQ(extractionPath("/tmp/out/", "a.vis"), fs::path("/tmp/out/a.vis"));
     EXPECT_EQ(extractionPath("", "a.vis"), fs::path("a.vis"));
+}
+
+// An Ultra HD clip's HEVC video is named from its ProgramInfo row and saved as
+// video, like the other video types: no empty name part.
+TEST(Extraction, HevcStreamIsNamedAndSavedAsVideo) {
+    ClpiFixture f;
+    f.version = "0300";
+    f.programs = {{FixtureStream{0x1011, 0x24, {0x81, 0x30, 0x12, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}};
+    FieldReader in("00000.clpi", f.build());
+    const auto read = readClip(in);
+    ASSERT_TRUE(read.ok());
+    const GridText grid = programGrid(read->model);
+    const auto& cells = grid.rows.at(0);
+    const ProgramRow row{cells.at(1), cells.at(2), cells.at(3)};
+    const ExtractionPlan plan = planExtraction(0x1011, {});
+    EXPECT_EQ(plan.form, OutputForm::Elementary);
+    EXPECT_EQ(plan.extension, "vis");
+    const std::string name = extractionFileName("00000", row, plan.extension);
+    EXPECT_EQ(name, "00000_PID1011_HEVC_2160p_23.976_16_9_HDR10_BT.2020_HDR10+.vis");
+    EXPECT_EQ(name.find("__"), std::string::npos);
+    EXPECT_EQ(planExtraction(0x1011, {true, true}).extension, "PES.vis");
 }
 
 struct ExtractRun {

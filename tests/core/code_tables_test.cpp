@@ -36,6 +36,7 @@ TEST(CodeTables, CodingTypes) {
     const std::vector<CodingCase> named{
         {0x02, "MPEG-2", CodingClass::Video},     {0x1B, "AVC", CodingClass::Video},
         {0xEA, "VC1", CodingClass::Video},        {0x80, "LPCM", CodingClass::Audio},
+        {0x24, "HEVC", CodingClass::None},
         {0x81, "DD", CodingClass::Audio},         {0x82, "DTS", CodingClass::Audio},
         {0x83, "Dolby Lossless", CodingClass::Audio}, {0x84, "DD+", CodingClass::Audio},
         {0x85, "DTS-HD ex. XLL", CodingClass::Audio}, {0x86, "DTS-HD XLL", CodingClass::Audio},
@@ -67,7 +68,16 @@ TEST(CodeTables, NamesByCode) {
         {"video format", videoFormatName, 0, "-"},
         {"video format", videoFormatName, 4, "1080i"},
         {"video format", videoFormatName, 7, "576p"},
-        {"video format", videoFormatName, 8, "res."},
+        {"video format", videoFormatName, 8, "2160p"},
+        {"video format", videoFormatName, 9, "res."},
+        {"dynamic range", dynamicRangeName, 0, "SDR"},
+        {"dynamic range", dynamicRangeName, 1, "HDR10"},
+        {"dynamic range", dynamicRangeName, 2, "Dolby Vision"},
+        {"dynamic range", dynamicRangeName, 3, ""},
+        {"colour space", colourSpaceName, 0, ""},
+        {"colour space", colourSpaceName, 1, "BT.709"},
+        {"colour space", colourSpaceName, 2, "BT.2020"},
+        {"colour space", colourSpaceName, 15, ""},
         {"video format", videoFormatName, 15, "res."},
         {"frame rate", frameRateName, 1, "23.976"},
         {"frame rate", frameRateName, 4, "29.97"},
@@ -115,6 +125,23 @@ TEST(CodeTables, NamesByCode) {
         {"application", applicationTypeName, 8, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.lookup(c.code), c.name) << c.table << " code " << c.code;
+}
+
+TEST(CodeTables, UltraHdVideoText) {
+    struct Case {
+        UhdVideoAttributes attributes;
+        std::string_view text;
+    };
+    const std::vector<Case> cases{
+        {{0, 1, false, false}, "SDR, BT.709"},
+        {{1, 2, false, true}, "HDR10, BT.2020, HDR10+"},
+        {{2, 2, true, false}, "Dolby Vision, BT.2020, CR"},
+        {{1, 2, true, true}, "HDR10, BT.2020, HDR10+, CR"},
+        // Codes without a name are shown as their number, never guessed.
+        {{15, 0, false, false}, "dynamic range 15, colour space 0"},
+        {{3, 7, false, false}, "dynamic range 3, colour space 7"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(uhdVideoText(c.attributes), c.text);
 }
 
 TEST(CodeTables, FrameRateTimingPairs) {

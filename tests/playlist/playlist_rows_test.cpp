@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/field_reader.h"
 #include "playlist/playlist_file.h"
 #include "playlist/playlist_fixtures.h"
@@ -94,7 +96,7 @@ TEST(PlayListRows, CellsForCodesBeyondTheTables) {
     TStreamItem item;
     item.entry.stream_type = 7;
     item.entry.ref_to_stream_PID_of_mainClip = 0x1011;
-    item.attributes.stream_coding_type = 0x24;  // no name, no class
+    item.attributes.stream_coding_type = 0x20;  // no name, no class
     EXPECT_EQ(streamEntryRow(9, StreamKind::PrimaryVideo, item), (std::vector<std::string>{"010", "", "", "", "", "", ", -, -"}));
     TSubPath sp;
     sp.SubPath_type = 9;
@@ -110,6 +112,30 @@ TEST(PlayListRows, CellsForCodesBeyondTheTables) {
     TPlayItem p;
     p.IN_time = 45;
     EXPECT_EQ(playItemRow(0, p)[5], "26:30:43.716");
+}
+
+// Ultra HD PlayLists: the HEVC attribute bytes, kept as read, are named.
+TEST(PlayListRows, HevcAttributesOfUltraHdStreams) {
+    struct Case {
+        std::array<std::uint8_t, 4> bytes;  // after the coding type
+        StreamKind kind;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {{0x81, 0x01, 0x00, 0x00}, StreamKind::PrimaryVideo, "HEVC, 2160p, 23.976, SDR, BT.709"},
+        {{0x81, 0x12, 0x00, 0x00}, StreamKind::PrimaryVideo, "HEVC, 2160p, 23.976, HDR10, BT.2020"},
+        {{0x87, 0x12, 0x40, 0x00}, StreamKind::SecondaryVideo, "HEVC, 2160p, 59.94, HDR10, BT.2020, HDR10+"},
+        {{0x81, 0x22, 0x80, 0x00}, StreamKind::PrimaryVideo, "HEVC, 2160p, 23.976, Dolby Vision, BT.2020, CR"},
+        {{0x61, 0x93, 0x00, 0x00}, StreamKind::PrimaryVideo, "HEVC, 1080p, 23.976, dynamic range 9, colour space 3"},
+    };
+    for (const auto& c : cases) {
+        TStreamItem item;
+        item.entry.stream_type = 1;
+        item.entry.ref_to_stream_PID_of_mainClip = 0x1011;
+        item.attributes.stream_coding_type = 0x24;
+        item.attributes.unknown = c.bytes;
+        EXPECT_EQ(streamEntryRow(0, c.kind, item).back(), c.text);
+    }
 }
 
 TEST(PlayListRows, AppInfoFields) {

@@ -18,10 +18,15 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <chrono>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 
+#include "clip/clip_file.h"
+#include "core/field_reader.h"
+#include "support/byte_builder.h"
 #include "ui/clipinf_tab.h"
+#include "ui/extension_data_dialog.h"
 #include "ui/log_view.h"
 #include "ui/menu_tab.h"
 #include "ui/menu_display_options.h"
@@ -87,6 +92,21 @@ struct SampleWindow {
     }
 };
 
+// Acts in the ExtensionData editor once it is shown modally, then closes it with OK.
+void whenEditorOpens(std::function<void(ui::ExtensionDataDialog&)> inside) {
+    QTimer::singleShot(0, [inside] {
+        auto* d = qobject_cast<ui::ExtensionDataDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        inside(*d);
+        d->accept();
+    });
+}
+
+// length 24, one entry (1, 2, start 0x18, length 4), data 41 42 00 43.
+std::vector<std::uint8_t> oneEntryExd() {
+    return ByteBuilder().u32(24).u32(0x18).zeros(3).u8(1).u16(1).u16(2).u32(0x18).u32(4).raw({0x41, 0x42, 0x00, 0x43});
+}
+
 TEST(ClipinfTab, ShowsTheClipWhenTheTabIsFirstShown) {
     SampleWindow s;
     s.open();
@@ -111,9 +131,10 @@ TEST(ClipinfTab, ShowsTheClipWhenTheTabIsFirstShown) {
     EXPECT_TRUE(s.find<QPushButton>("bPlay")->isEnabled());
     EXPECT_TRUE(s.find<QPushButton>("bSavePES")->isEnabled());
     EXPECT_FALSE(s.find<QPushButton>("bLoadToMenu")->isEnabled());
-    // Save stays visible and disabled: clip information is never written.
+    // A clip read whole may be saved.
     EXPECT_TRUE(s.w->saveButton()->isVisibleTo(s.w.get()));
-    EXPECT_FALSE(s.w->saveButton()->isEnabled());
+    EXPECT_TRUE(s.w->saveButton()->isEnabled());
+    EXPECT_EQ(s.w->saveButton()->toolTip(), "Save 00006.clpi");
 
     // Shown again, the tab keeps what it shows and reads nothing more.
     const auto lines = s.logLines().size();
@@ -418,6 +439,55 @@ TEST(ClipinfTab, FirstRunFillsMostOfTheScreen) {
 }
 
 }  // namespace
+
+TEST(ClipinfTab, SaveWritesTheEditedBlockWithABackup) {
+    SampleWindow s(true);
+    s.open();
+    const fs::path clpi = s.bdmv / "CLIPINF" / "00006.clpi";
+    const auto before = readFile(clpi);
+    writeFile(s.dir / "one.exd", oneEntryExd());
+    s.w->showTab(ui::Tab::Clipinf);
+    ASSERT_TRUE(s.w->saveButton()->isEnabled());
+
+    whenEditorOpens([&](ui::ExtensionDataDialog& e) {
+        EXPECT_EQ(e.windowTitle(), "00006.clpi ExtensionData edit");
+        ASSERT_TRUE(e.loadFrom(QString::fromStdString((s.dir / "one.exd").string())));
+    });
+    QTest::mouseClick(s.find<QPushButton>("bCIExtDat"), Qt::LeftButton);
+    EXPECT_EQ(s.label("lCIExtdat"), "1 entry, 28 bytes");
+    EXPECT_EQ(readFile(clpi), before) << "editing alone writes nothing";
+
+    QTest::mouseClick(s.w->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(s.logLines().contains("Saving 00006.clpi"));
+    EXPECT_EQ(readFile(fs::path(clpi.string() + ".backup")), before);
+    const auto saved = readFile(clpi);
+    FieldReader in("00006.clpi", saved);
+    const auto back = readClip(in);
+    ASSERT_TRUE(back.ok());
+    ASSERT_TRUE(back->whole());
+    EXPECT_EQ(back->model, *s.w->clipinfTab()->clip());
+    EXPECT_EQ(std::vector<std::uint8_t>(saved.end() - 28, saved.end()), oneEntryExd());
+    // Up to where the block goes, the file is as it was.
+    const std::uint32_t at = back->model.ExtensionData_start_address;
+    ASSERT_GE(saved.size(), at);
+    EXPECT_TRUE(std::equal(before.begin() + 28, before.begin() + at, saved.begin() + 28));
+}
+
+TEST(ClipinfTab, AClipNotReadWholeIsNeverSaved) {
+    SampleWindow s(true);
+    const fs::path clpi = s.bdmv / "CLIPINF" / "00006.clpi";
+    auto cut = readFile(clpi);
+    cut.resize(cut.size() - 6);
+    writeFile(clpi, cut);
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    ASSERT_TRUE(s.w->clipinfTab()->hasClip()) << "what was there is shown";
+    EXPECT_FALSE(s.w->saveButton()->isEnabled());
+    EXPECT_FALSE(s.w->clipinfTab()->clpisave(SaveOptions{}, s.bdmv.string() + "/"));
+    EXPECT_TRUE(s.logLines().contains("00006.clpi was not read, so it is not saved."));
+    EXPECT_EQ(readFile(clpi), cut);
+    EXPECT_FALSE(fs::exists(fs::path(clpi.string() + ".backup")));
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
