@@ -1,13 +1,17 @@
 // The IG menu on the largest real menu stream of the corpus (NAVELO_CORPUS_DIR
 // or ../shared/corpus): loading the stream against reading it, decoding every
 // object once, drawing every page; and one 1920 × 1080 object decoded alone.
+// Decoding every object of every corpus menu is set against its floor: the
+// same pictures allocated afresh and filled with one colour.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "menu/ig_loader.h"
@@ -55,7 +59,25 @@ const navelo::IgMenu* loadedMenu() {
     return menu ? &*menu : nullptr;
 }
 
-
+// Every menu stream of the corpus, loaded once (the PID 0x1401 streams carry it in their name).
+const std::vector<navelo::IgMenu>& corpusMenus() {
+    static const std::vector<navelo::IgMenu> menus = [] {
+        std::vector<navelo::IgMenu> out;
+        const fs::path root = corpus();
+        if (root.empty()) return out;
+        std::vector<fs::path> streams;
+        for (const auto& e : fs::recursive_directory_iterator(root / "ig")) {
+            if (e.path().extension() == ".m2ts") streams.push_back(e.path());
+        }
+        std::sort(streams.begin(), streams.end());
+        for (const auto& s : streams) {
+            const std::uint16_t pid = s.filename().string().find("track_5121") != std::string::npos ? 0x1401 : 0x1400;
+            if (auto r = navelo::loadIgStream(s, pid, {})) out.push_back(std::move(r->menu));
+        }
+        return out;
+    }();
+    return menus;
+}
 
 void BM_ReadStream(benchmark::State& state) {
     if (largestMenu().empty()) return state.SkipWithError("no corpus");
@@ -103,8 +125,8 @@ void BM_LoadStream(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStream)->Unit(benchmark::kMillisecond);
 
-// Every object once, in the palette of the first page that names it (or 0).
-void BM_DecodeEveryObject(benchmark::State& state) {
+// Every object of the largest menu once, in palette 0.
+void BM_DecodeLargestMenu(benchmark::State& state) {
     const navelo::IgMenu* m = loadedMenu();
     if (!m) return state.SkipWithError("no corpus");
     std::uint64_t pixels = 0;
@@ -119,7 +141,50 @@ void BM_DecodeEveryObject(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(pixels);
     state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate);
 }
+BENCHMARK(BM_DecodeLargestMenu)->Unit(benchmark::kMillisecond);
+
+// Every object of every corpus menu decoded once in palette 0, into the fresh pictures of a new cache.
+void BM_DecodeEveryObject(benchmark::State& state) {
+    const auto& menus = corpusMenus();
+    if (menus.empty()) return state.SkipWithError("no corpus");
+    std::uint64_t pixels = 0;
+    for (auto _ : state) {
+        pixels = 0;
+        for (const auto& m : menus) {
+            navelo::MenuPictures pictures(m);
+            for (std::size_t o = 0; o < m.objectCount(); ++o) pixels += pictures.picture(o, 0).pixels.size();
+            benchmark::DoNotOptimize(pixels);
+        }
+    }
+    state.counters["pixels"] = static_cast<double>(pixels);
+    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pixels * state.iterations()), benchmark::Counter::kIsRate);
+}
 BENCHMARK(BM_DecodeEveryObject)->Unit(benchmark::kMillisecond);
+
+// The floor of the above: the same pictures, kept alike until the menu is done, each
+// freshly allocated and filled with one colour.
+void BM_FillEveryObject(benchmark::State& state) {
+    const auto& menus = corpusMenus();
+    if (menus.empty()) return state.SkipWithError("no corpus");
+    std::uint64_t pixels = 0;
+    for (auto _ : state) {
+        pixels = 0;
+        for (const auto& m : menus) {
+            std::vector<navelo::RgbaPicture> pictures;
+            pictures.reserve(m.objectCount());
+            for (const auto& object : m.objects) {
+                if (!object.occurred()) continue;
+                pictures.emplace_back(object.object_width, object.object_height, navelo::packRgba(0, 0, 128, 255));
+                pixels += pictures.back().pixels.size();
+            }
+            benchmark::DoNotOptimize(pictures.data());
+            benchmark::ClobberMemory();
+        }
+    }
+    state.counters["pixels"] = static_cast<double>(pixels);
+    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(pixels * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FillEveryObject)->Unit(benchmark::kMillisecond);
 
 void BM_DrawEveryPage(benchmark::State& state) {
     const navelo::IgMenu* m = loadedMenu();

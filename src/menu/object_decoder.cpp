@@ -1,8 +1,32 @@
 #include "menu/object_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace navelo {
+
+namespace {
+
+// Writes a run of `n` pixels four at a time with 16-byte stores. The last store
+// may run up to three pixels past the run (never past `limit`): the decoder
+// writes the picture in order and writes every pixel after the run again, by
+// the codes that follow or by the fill that closes the picture.
+inline void writeRun(Rgba* out, std::size_t n, Rgba colour, const Rgba* limit) {
+    const std::size_t whole = (n + 3) & ~std::size_t{3};
+    if (static_cast<std::size_t>(limit - out) < whole) {
+        std::fill_n(out, n, colour);
+        return;
+    }
+    const Rgba block[4] = {colour, colour, colour, colour};
+    std::size_t i = 0;
+    for (; i + 8 <= whole; i += 8) {
+        std::memcpy(out + i, block, sizeof block);
+        std::memcpy(out + i + 4, block, sizeof block);
+    }
+    if (i < whole) std::memcpy(out + i, block, sizeof block);
+}
+
+}  // namespace
 
 std::uint32_t YCrCbToRGB(std::uint8_t y, std::uint8_t cr, std::uint8_t cb) {
     const int yd = (int{y} - 16) * 1164;
@@ -58,7 +82,7 @@ RgbaPicture rledecode(std::span<const std::uint8_t> data, int width, int height,
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxObjectPixels) {
         return {};
     }
-    // Every pixel is written once: by the codes, or with index 0 where they end a line early or stop.
+    // Every pixel is written: by the codes, or with index 0 where they end a line early or stop.
     RgbaPicture pic = RgbaPicture::unfilled(width, height);
     const Rgba zero = palette[0];
     const std::uint8_t* p = data.data();
@@ -67,6 +91,7 @@ RgbaPicture rledecode(std::span<const std::uint8_t> data, int width, int height,
     std::size_t x = 0;
     int y = 0;
     Rgba* row = pic.pixels.data();
+    const Rgba* const limit = pic.pixels.data() + pic.pixels.size();
     std::size_t lines = 0;
     auto newLine = [&] {
         if (x < w) std::fill(row + x, row + w, zero);
@@ -83,24 +108,20 @@ RgbaPicture rledecode(std::span<const std::uint8_t> data, int width, int height,
             newLine();
             return;
         }
-        if (x < w) {
-            const std::size_t n = std::min(length, w - x);
-            Rgba* out = row + x;
-            // Most runs of real menus are short: a plain loop beats a call.
-            if (n <= 16) {
-                for (std::size_t i = 0; i < n; ++i) out[i] = colour;
-            } else {
-                std::fill_n(out, n, colour);
-            }
-        }
+        if (x < w) writeRun(row + x, std::min(length, w - x), colour, limit);
         x += length;
         if (x > w) newLine();
     };
     while (p < end && y < height) {
         const std::uint8_t c = *p++;
         if (c != 0) {
-            if (x < w) row[x] = palette[c];
-            if (++x > w) newLine();
+            if (x < w) {
+                // Single pixels come in strings: take the string up to the line's end in one go.
+                row[x++] = palette[c];
+                while (x < w && p < end && *p != 0) row[x++] = palette[*p++];
+            } else if (++x > w) {
+                newLine();
+            }
             continue;
         }
         if (p >= end) break;

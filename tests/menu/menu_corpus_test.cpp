@@ -1,12 +1,15 @@
 // Real IG menus: every stream of the corpus loads as its segment file says,
-// every object decodes in every palette, every page draws; a few pictures
-// checked by eye are held to their pixel checksums.
+// every object decodes in every palette, every page draws and runs under the
+// remote control; a few pictures checked by eye are held to their pixel checksums.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "interpreter/engine.h"
+#include "interpreter/player_registers.h"
 #include "menu/ig_loader.h"
 #include "menu/menu_pictures.h"
+#include "menu/menu_simulation.h"
 #include "menu/page_composer.h"
 #include "menu/segment_parser.h"
 #include "support/test_paths.h"
@@ -86,6 +89,40 @@ TEST(MenuCorpus, EveryStreamLoadsDecodesAndDraws) {
             EXPECT_EQ(page.canvas.width, 1920);
         }
         EXPECT_EQ(pictures.decodeCount(), decoded) << "a page draw decoded again";
+    }
+}
+
+// What the Menu tab does with each page of a real menu: Start, every direction
+// key, Select (the button's commands run in the engine), a user time-out tick.
+TEST(MenuCorpus, EveryPageRunsUnderTheRemoteControl) {
+    NAVELO_REQUIRE_CORPUS();
+    for (const auto& stream : corpusStreams()) {
+        SCOPED_TRACE(stream.string());
+        auto loaded = loadIgStream(stream, pidOf(stream), {});
+        ASSERT_TRUE(loaded.ok());
+        IgMenu& m = loaded->menu;
+        MenuPictures pictures(m);
+        PlayerRegisters regs;
+        ResetRegs(regs, RegisterResetSettings{});
+        Engine engine(regs);
+        // A button program that never ends would hang the test; real ones end long before.
+        std::uint64_t steps = 0;
+        engine.setCallbacks({.message = {}, .processEvents = {}, .cancelRequested = [&steps] { return ++steps > 1'000'000; },
+                             .lineChanged = {}});
+        MenuSimulation sim(m, pictures, regs, engine, makeBackground(packRgba(0, 0, 128, 255)));
+        for (std::size_t p = 0; p < m.composition.pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            sim.selectPage(p);
+            ASSERT_TRUE(sim.hasPage());
+            sim.start();
+            EXPECT_EQ(sim.canvas().width, 1920);
+            EXPECT_EQ(sim.canvas().height, 1080);
+            for (auto key : {MenuKey::Down, MenuKey::Right, MenuKey::Up, MenuKey::Left, MenuKey::Select}) sim.press(key);
+            sim.userTimeOutTick();
+            EXPECT_FALSE(sim.canvas().empty());
+            EXPECT_EQ(sim.queuedEvents(), 0u);
+        }
+        EXPECT_FALSE(sim.runCancelled());
     }
 }
 

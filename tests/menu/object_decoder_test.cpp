@@ -82,6 +82,18 @@ TEST(RleDecode, EveryCodeForm) {
         {"lines beyond the height are dropped", {0x01, 0x00, 0x00, 0x02, 0x00, 0x00, 0x03, 0x00, 0x00}, 1, 2, {1, 2}},
         {"data ending inside a code", {0x04, 0x00, 0xC0}, 2, 1, {4, 0}},
         {"empty data leaves index 0", {}, 2, 1, {0, 0}},
+        // Runs are written four pixels at a time: nothing of a run may show beyond it.
+        {"a short run, a pixel, an early end of line",
+         {0x00, 0x81, 0x05, 0x02, 0x00, 0x00, 0x00, 0x83, 0x06, 0x00, 0x00}, 7, 2,
+         {5, 2, 0, 0, 0, 0, 0, 6, 6, 6, 0, 0, 0, 0}},
+        {"a run cut at the width, the next line short", {0x00, 0x83, 0x04, 0x00, 0x83, 0x05, 0x01}, 5, 2,
+         {4, 4, 4, 5, 5, 1, 0, 0, 0, 0}},
+        {"a run cut at the end of the picture", {0x00, 0x86, 0x09}, 3, 1, {9, 9, 9}},
+        {"runs of every length up to nine in a line of 45",
+         {0x00, 0x81, 1, 0x00, 0x82, 2, 0x00, 0x83, 3, 0x00, 0x84, 4, 0x00, 0x85, 5, 0x00, 0x86, 6, 0x00, 0x87, 7,
+          0x00, 0x88, 8, 0x00, 0x89, 9},
+         45, 1, {1, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7,
+                 8, 8, 8, 8, 8, 8, 8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 9}},
     };
     for (const auto& c : cases) {
         const RgbaPicture pic = rledecode(c.data, c.w, c.h, indexPalette());

@@ -214,34 +214,36 @@ TEST(MenuTab, NotAnIgsAndCancelledReading) {
     EXPECT_NE(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Menu));
 }
 
-TEST(MenuTab, RealMenusShowEveryPageAndObject) {
+// The window on one real menu, the smallest of the corpus with objects; every
+// corpus menu goes through the same steps in the library's corpus tests.
+TEST(MenuTab, RealMenuShowsEveryPageAndObject) {
     NAVELO_REQUIRE_CORPUS();
+    const fs::path stream = corpusDir() / "ig/NEKOMONOGATARI/00015.track_5120.m2ts";
+    if (!fs::exists(stream)) GTEST_SKIP() << "no " << stream;
     SampleWindow s;
     s.open();
-    for (const auto& e : fs::recursive_directory_iterator(corpusDir() / "ig")) {
-        if (e.path().extension() != ".m2ts") continue;
-        SCOPED_TRACE(e.path().string());
-        const int pid = e.path().filename().string().find("5121") != std::string::npos ? 0x1401 : 0x1400;
-        s.w->runMenuLoad(QString::fromStdString(e.path().string()), QString::fromStdString(e.path().filename().string()), pid);
-        ASSERT_TRUE(s.waitForOperation());
-        ui::MenuTab* m = s.menu();
-        ASSERT_TRUE(m->hasMenu());
-        for (int p = 0; p < static_cast<int>(m->menu()->composition.pages.size()); ++p) {
-            m->selectPage(p);
-            m->bStartClick();
-            EXPECT_FALSE(m->pageCanvas().empty());
-            for (auto key : {MenuKey::Down, MenuKey::Right, MenuKey::Up, MenuKey::Left, MenuKey::Select}) m->navigate(key);
-            m->tUserTOTimer();
-        }
-        auto* objects = s.find<QComboBox>("cbObject");
-        for (int o = 0; o < objects->count(); ++o) {
-            if (!m->menu()->objects[static_cast<std::size_t>(o)].occurred()) continue;
-            objects->setCurrentIndex(o);
-            EXPECT_EQ(m->objectViewImage().width(), m->menu()->objects[static_cast<std::size_t>(o)].object_width);
-        }
+    s.w->runMenuLoad(QString::fromStdString(stream.string()), QString::fromStdString(stream.filename().string()), 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    ui::MenuTab* m = s.menu();
+    ASSERT_TRUE(m->hasMenu());
+    ASSERT_GE(m->menu()->composition.pages.size(), 1u);
+    for (int p = 0; p < static_cast<int>(m->menu()->composition.pages.size()); ++p) {
+        m->selectPage(p);
+        m->bStartClick();
+        EXPECT_FALSE(m->pageCanvas().empty());
+        for (auto key : {MenuKey::Down, MenuKey::Right, MenuKey::Up, MenuKey::Left, MenuKey::Select}) m->navigate(key);
+        m->tUserTOTimer();
     }
+    auto* objects = s.find<QComboBox>("cbObject");
+    int shown = 0;
+    for (int o = 0; o < objects->count(); ++o) {
+        if (!m->menu()->objects[static_cast<std::size_t>(o)].occurred()) continue;
+        objects->setCurrentIndex(o);
+        EXPECT_EQ(m->objectViewImage().width(), m->menu()->objects[static_cast<std::size_t>(o)].object_width);
+        ++shown;
+    }
+    EXPECT_GE(shown, 1);
 }
-
 
 TEST(MenuTab, RemoteControlKeysMouseAndTimers) {
     SampleWindow s;
