@@ -84,6 +84,33 @@ void BM_ExtractVideoToNull(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractVideoToNull)->Unit(benchmark::kMillisecond);
 
+// Both streams of the clip in one pass, each to /dev/null: the goal is at
+// most 1.2 times BM_ExtractVideoToNull, the slowest single PID of this clip.
+void BM_ExtractAllToNull(benchmark::State& state) {
+    const auto& file = clipFile();
+    const fs::path out = fs::temp_directory_path() / "navelo-bench-out";
+    fs::create_directories(out);
+    const std::vector<navelo::ExtractionRequest> requests = {
+        {file, "clip", {"1011", "AVC", "x"}, out.string(), {}},
+        {file, "clip", {"1100", "LPCM", "y"}, out.string(), {}},
+    };
+    for (const char* name : {"clip_PID1011_AVC_x.vis", "clip_PID1100_LPCM_y.aus"}) {
+        std::error_code ec;
+        fs::remove(out / name, ec);
+        fs::create_symlink("/dev/null", out / name, ec);
+    }
+    navelo::NullLogSink sink;
+    navelo::Log log(sink);
+    for (auto _ : state) {
+        navelo::Extraction e(requests);
+        e.begin(log);
+        e.run({});
+        benchmark::DoNotOptimize(e.finish(log));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(file)));
+}
+BENCHMARK(BM_ExtractAllToNull)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // `show clpi` and `extract`: the CLIPINF tab's views and its "Save PID" button.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -133,42 +134,70 @@ int runShowClpi(const std::string& dir, const std::string& name, const CommonOpt
 
 int runExtract(const std::string& dir, const std::string& clip, const std::string& pidText,
                const ExtractOptions& extract) {
-    const auto pid = parseHex(pidText, 4);
-    if (!pid) {
-        printError("Not a PID: " + pidText + " (four hexadecimal digits, such as 1011)");
+    if (extract.all == !pidText.empty()) {
+        printError(extract.all ? "Give either PIDs or --all, not both" : "Give the PIDs to save, or --all");
         return 1;
+    }
+    std::vector<std::uint32_t> pids;
+    for (std::size_t from = 0; !extract.all && from <= pidText.size();) {
+        const std::size_t comma = std::min(pidText.find(',', from), pidText.size());
+        const std::string one = pidText.substr(from, comma - from);
+        const auto pid = parseHex(one, 4);
+        if (!pid) {
+            printError("Not a PID: " + one + " (four hexadecimal digits, such as 1011)");
+            return 1;
+        }
+        if (std::find(pids.begin(), pids.end(), *pid) == pids.end()) pids.push_back(*pid);
+        from = comma + 1;
     }
     const LoadedDisc disc = loadQuietly(dir);
     const auto read = readClipQuietly(disc, clip);
     if (!read) return 1;
     const GridText program = programGrid(read->model);
-    const std::vector<std::string>* row = nullptr;
-    for (const auto& r : program.rows) {
-        if (!r[1].empty() && pidOfCell(r[1]) == *pid) {
-            row = &r;
-            break;
+    std::vector<const std::vector<std::string>*> rows;
+    if (extract.all) {
+        for (const auto& r : program.rows) {
+            if (!r[1].empty()) rows.push_back(&r);
+        }
+        if (rows.empty()) {
+            printError("The ProgramInfo of " + clip + ".clpi lists no stream");
+            return 1;
         }
     }
-    if (!row) {
-        printError("PID " + hexUpper(*pid, 4) + " is not in the ProgramInfo of " + clip + ".clpi");
-        return 1;
+    for (const auto pid : pids) {
+        const std::vector<std::string>* row = nullptr;
+        for (const auto& r : program.rows) {
+            if (!r[1].empty() && pidOfCell(r[1]) == pid) {
+                row = &r;
+                break;
+            }
+        }
+        if (!row) {
+            printError("PID " + hexUpper(pid, 4) + " is not in the ProgramInfo of " + clip + ".clpi");
+            return 1;
+        }
+        rows.push_back(row);
     }
     const ClipStreamLabels labels = clipStreamLabels(disc, clip);
     if (!labels.usable) {
         printError("The stream file " + labels.name + " is " + (labels.missing ? "missing" : "empty"));
         return 1;
     }
-    ExtractionRequest request;
-    request.streamFile = clipStreamPath(disc, clip);
-    request.clipName = clip;
-    request.row = {(*row)[1], (*row)[2], (*row)[3]};
-    request.outputFolder = extract.outputFolder;
-    request.options.savePes = extract.pes;
-    request.options.saveSup = !extract.noSup;
+    std::vector<ExtractionRequest> requests;
+    for (const auto* row : rows) {
+        ExtractionRequest request;
+        request.streamFile = clipStreamPath(disc, clip);
+        request.clipName = clip;
+        request.row = {(*row)[1], (*row)[2], (*row)[3]};
+        request.outputFolder = extract.outputFolder;
+        request.options.savePes = extract.pes;
+        request.options.saveSup = !extract.noSup;
+        requests.push_back(std::move(request));
+    }
 
     CliSink sink(stdout, false, stderr);
     Log log(sink);
-    Extraction extraction(request);
+    Extraction extraction(std::move(requests));
     if (!extraction.begin(log)) return 1;
     {
         TerminalProgress progress(extraction.started());
@@ -177,7 +206,11 @@ int runExtract(const std::string& dir, const std::string& clip, const std::strin
         extraction.run(callbacks);
     }
     if (!extraction.finish(log)) return 1;
-    return extraction.packetsTaken() > 0 ? 0 : 1;
+    // A PID with no packet in the stream gives an empty file and counts as a failure.
+    for (std::size_t i = 0; i < extraction.outputCount(); ++i) {
+        if (extraction.packetsTaken(i) == 0) return 1;
+    }
+    return 0;
 }
 
 }  // namespace navelo::cli

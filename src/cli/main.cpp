@@ -43,10 +43,11 @@ int main(int argc, char** argv) {
 
     std::string pidText;
     ExtractOptions extractOptions;
-    auto* extract = app.add_subcommand("extract", "Save one PID of a clip's stream file");
+    auto* extract = app.add_subcommand("extract", "Save PIDs of a clip's stream file, each to its own file, in one pass");
     extract->add_option("DIR", dir, "BDMV folder")->required();
     extract->add_option("CLIP", clipName, "Clip name without extension, e.g. 00001")->required();
-    extract->add_option("PID", pidText, "PID as the ProgramInfo grid shows it, e.g. 1011 or 0x1011")->required();
+    extract->add_option("PID", pidText, "PIDs as the ProgramInfo grid shows them, e.g. 1011 or 0x1011,1100");
+    extract->add_flag("--all", extractOptions.all, "Every stream of the clip's program");
     extract->add_option("-o,--output", extractOptions.outputFolder, "Output folder (default: the current folder)");
     extract->add_flag("--pes", extractOptions.pes, "Save the raw PES stream instead of the elementary stream");
     extract->add_flag("--no-sup", extractOptions.noSup, "Save a PG stream without SUP headers");

@@ -50,8 +50,10 @@ struct ExtractOptions {
     std::string outputFolder;  // empty: the working folder
     bool pes = false;          // "Save PES stream (not elementary)"
     bool noSup = false;        // "Save SUP if PG stream" unticked
+    bool all = false;          // every row of the ProgramInfo grid
 };
-// "Save PID" on the ProgramInfo row of PID (hexadecimal, "1011" or "0x1011").
+// "Save PID" on the ProgramInfo rows of the PIDs (hexadecimal, "1011" or
+// "0x1011", several separated by commas), or on every row with --all.
 int runExtract(const std::string& dir, const std::string& clip, const std::string& pid, const ExtractOptions& extract);
 // DIR/AUXDATA/sound.bdmv: the sound grid and its ExtensionData() caption.
 int runShowSound(const std::string& dir, const CommonOptions& options);

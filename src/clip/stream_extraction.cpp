@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "clip/output_file.h"
 #include "clip/progress_text.h"
 #include "core/file_io.h"
@@ -102,86 +104,177 @@ private:
     std::uint32_t dtsField_ = 0;
 };
 
-Extraction::Extraction(ExtractionRequest request) : request_(std::move(request)) {
-    plan_ = planExtraction(pidOfRow(), request_.options);
-    output_ = extractionPath(request_.outputFolder,
-                             extractionFileName(request_.clipName, request_.row, plan_.extension));
+// One file of the extraction.
+struct Extraction::Output {
+    ExtractionRequest request;
+    ExtractionPlan plan;
+    std::filesystem::path path;
+    std::uint16_t pid = 0;
+    std::unique_ptr<Writer> writer;
+    std::string createError;
+    bool complete = false;
+    bool writeFailed = false;
+    std::uint64_t taken = 0;
+};
+
+Extraction::Extraction(ExtractionRequest request) : Extraction(std::vector<ExtractionRequest>{std::move(request)}) {}
+
+Extraction::Extraction(std::vector<ExtractionRequest> requests) {
+    if (!requests.empty()) streamFile_ = requests.front().streamFile;
+    for (auto& request : requests) {
+        const auto pid = static_cast<std::uint16_t>(readHexLenient(request.row.pid));
+        const bool twice = std::any_of(outputs_.begin(), outputs_.end(), [&](const Output& o) { return o.pid == pid; });
+        if (twice) continue;
+        Output output;
+        output.pid = pid;
+        output.plan = planExtraction(pid, request.options);
+        output.path = extractionPath(request.outputFolder,
+                                     extractionFileName(request.clipName, request.row, output.plan.extension));
+        output.request = std::move(request);
+        outputs_.push_back(std::move(output));
+    }
 }
 
 Extraction::~Extraction() = default;
 
-std::uint16_t Extraction::pidOfRow() const { return static_cast<std::uint16_t>(readHexLenient(request_.row.pid)); }
+std::size_t Extraction::outputCount() const { return outputs_.size(); }
+
+const fs::path& Extraction::outputPath(std::size_t index) const {
+    static const fs::path none;
+    return index < outputs_.size() ? outputs_[index].path : none;
+}
+
+std::uint64_t Extraction::packetsTaken() const { return result_ ? result_->packetsTaken : 0; }
+
+std::uint64_t Extraction::packetsTaken(std::size_t index) const {
+    return index < outputs_.size() ? outputs_[index].taken : 0;
+}
+
+bool Extraction::complete(std::size_t index) const { return index < outputs_.size() && outputs_[index].complete; }
 
 bool Extraction::begin(Log& log) {
-    log.log("");
-    log.dlog0("Saving " + output_.string() + " ...");
+    for (const auto& output : outputs_) {
+        log.log("");
+        log.dlog0("Saving " + output.path.string() + " ...");
+    }
     started_ = std::chrono::steady_clock::now();
-    if (!request_.outputFolder.empty()) {
-        if (auto made = createOutputFolder(request_.outputFolder); !made) {
+    if (outputs_.empty()) return false;
+    // Every file goes to one folder: it is made once.
+    const std::string& folderText = outputs_.front().request.outputFolder;
+    if (!folderText.empty()) {
+        if (auto made = createOutputFolder(folderText); !made) {
             log.erlog(made.error().message);
             return false;
         }
     }
-    auto file = OutputFile::create(output_);
-    if (!file) {
-        log.erlog(file.error().message);
+    bool any = false;
+    for (auto& output : outputs_) {
+        auto file = OutputFile::create(output.path);
+        if (!file) {
+            // The other files are still made; this one is reported at the end.
+            output.createError = file.error().message;
+            continue;
+        }
+        output.writer = std::make_unique<Writer>(std::move(*file), output.plan.form);
+        any = true;
+    }
+    if (!any) {
+        for (const auto& output : outputs_) log.erlog(output.createError);
+        outputs_.clear();
         return false;
     }
-    writer_ = std::make_unique<Writer>(std::move(*file), plan_.form);
     return true;
 }
 
 void Extraction::run(const TsPassCallbacks& callbacks) {
-    if (!writer_) return;
+    std::vector<TsRoute> routes;
+    bool sup = false;
+    for (auto& output : outputs_) {
+        if (!output.writer) continue;
+        routes.push_back({output.pid, output.plan.form == OutputForm::RawPes, output.writer.get()});
+        sup = sup || output.plan.form == OutputForm::Sup;
+    }
+    if (routes.empty()) return;
     TsPassSettings settings;
-    settings.pid = pidOfRow();
     settings.blockPackets = kExtractionBlockPackets;
     settings.progressEvery = kExtractionProgressPackets;
     settings.countMode = PesCountMode::Unsigned16;
-    settings.rawPayload = plan_.form == OutputForm::RawPes;
-    settings.takeVideoReference = plan_.form == OutputForm::Sup;
+    // The first video PTS is taken once, for every SUP file of the pass.
+    settings.takeVideoReference = sup;
     std::error_code ec;
-    const auto size = fs::file_size(request_.streamFile, ec);
+    const auto size = fs::file_size(streamFile_, ec);
     total_ = ec ? 0 : size / 192;
-    auto result = runTsPass(request_.streamFile, settings, *writer_, callbacks);
-    if (result) result_ = *result;
-    else passError_ = result.error();
+    auto result = runTsPass(streamFile_, settings, routes, callbacks);
+    if (!result) {
+        passError_ = result.error();
+        return;
+    }
+    result_ = *result;
+    std::size_t route = 0;
+    for (auto& output : outputs_) {
+        if (!output.writer) continue;
+        output.taken = result_->routes[route].packetsTaken;
+        output.writeFailed = result_->routes[route].consumerFailed;
+        ++route;
+    }
 }
 
 bool Extraction::finish(Log& log) {
-    if (!writer_) return false;
-    bool complete = false;
+    if (outputs_.empty()) return false;
+    const bool several = outputs_.size() > 1;
+    // What concerns the whole pass is said once.
     if (passError_) {
         log.erlog(passError_->message);
+    } else if (!result_) {
+        // No file could be made: nothing was read.
     } else if (result_->cancelled) {
         log.log("Saving cancelled.");
-    } else if (result_->consumerFailed || !writer_->file().close()) {
-        log.erlog(writer_->file().error());
     } else {
-        complete = true;
+        if (result_->damagedPackets > 0) {
+            log.log(fmt::format("[re]{} damaged packet(s) skipped[/re] (wrong sync byte); reading went on at the next packet.",
+                                result_->damagedPackets));
+        }
+        if (result_->partialBytes > 0) {
+            log.log(fmt::format("The last {} bytes of the stream file are not a whole packet and were left out.",
+                                result_->partialBytes));
+        }
+    }
+    bool all = true;
+    for (auto& output : outputs_) {
+        finishOutput(output, log, several);
+        all = all && output.complete;
+    }
+    return all;
+}
+
+void Extraction::finishOutput(Output& output, Log& log, bool several) {
+    if (several) {
+        log.log("");
+        log.log(output.path.string() + ":");
+    }
+    if (!output.writer) {
+        log.erlog(output.createError);
+        return;
+    }
+    const bool passEnded = result_ && !passError_ && !result_->cancelled;
+    bool complete = false;
+    if (passEnded) {
+        if (!output.writeFailed && output.writer->file().close()) complete = true;
+        else log.erlog(output.writer->file().error());
     }
     if (!complete) {
-        writer_.reset();
+        output.writer.reset();
         std::error_code ec;
-        if (fs::remove(output_, ec)) log.log("The incomplete file " + output_.string() + " was removed.");
-        return false;
+        if (fs::remove(output.path, ec)) log.log("The incomplete file " + output.path.string() + " was removed.");
+        return;
     }
-    const auto& r = *result_;
-    if (r.damagedPackets > 0) {
-        log.log(fmt::format("[re]{} damaged packet(s) skipped[/re] (wrong sync byte); reading went on at the next packet.",
-                            r.damagedPackets));
-    }
-    if (r.partialBytes > 0) {
-        log.log(fmt::format("The last {} bytes of the stream file are not a whole packet and were left out.",
-                            r.partialBytes));
-    }
-    if (r.packetsTaken == 0) {
-        log.log(fmt::format("PID {} does not occur in {}.", request_.row.pid, request_.streamFile.filename().string()));
+    output.complete = true;
+    if (output.taken == 0) {
+        log.log(fmt::format("PID {} does not occur in {}.", output.request.row.pid, streamFile_.filename().string()));
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
     log.slogR();
-    log.log(fmt::format("{} source packets saved. ({})", r.packetsTaken, elapsedText(elapsed)));
-    return true;
+    log.log(fmt::format("{} source packets saved. ({})", output.taken, elapsedText(elapsed)));
 }
 
 }  // namespace navelo

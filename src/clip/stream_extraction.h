@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "clip/ts_pass.h"
 #include "core/log.h"
@@ -55,35 +56,43 @@ struct ExtractionRequest {
 
 // One extraction in three steps, so that a window can run the long middle
 // step away from its event loop: begin and finish log, run only reports
-// through its callbacks.
+// through its callbacks. It writes one file per PID in one pass over the
+// stream; saving a single PID is the same with a set of one.
 class Extraction {
 public:
     explicit Extraction(ExtractionRequest request);
+    // Every request names the same stream file (the first one's is read); a
+    // PID asked for twice is saved once.
+    explicit Extraction(std::vector<ExtractionRequest> requests);
     ~Extraction();
     Extraction(const Extraction&) = delete;
     Extraction& operator=(const Extraction&) = delete;
 
-    // Logs "Saving ... ...", creates the output folder when missing and the
-    // file; false (with an ERROR line) when that is impossible.
+    // Logs "Saving ... ..." for every file, creates the output folder when
+    // missing and the files; false (with an ERROR line) when no file can be made.
     bool begin(Log& log);
     // The pass; progress comes every 32768 packets, cancel is tested every 341.
     void run(const TsPassCallbacks& callbacks);
-    // The closing lines; a cancelled or failed extraction removes its partial
-    // file. Returns true when the file is complete.
+    // The closing lines, a block per file when there are several; a cancelled
+    // or failed file is removed. Returns true when every file is complete.
     bool finish(Log& log);
 
-    const std::filesystem::path& outputPath() const { return output_; }
-    std::uint64_t packetsTaken() const { return result_ ? result_->packetsTaken : 0; }
+    std::size_t outputCount() const;
+    const std::filesystem::path& outputPath(std::size_t index = 0) const;
+    // Packets of the output's PID; without an index, of all of them.
+    std::uint64_t packetsTaken() const;
+    std::uint64_t packetsTaken(std::size_t index) const;
+    // After finish: the file was written whole.
+    bool complete(std::size_t index) const;
     std::uint64_t totalPackets() const { return total_; }
     std::chrono::steady_clock::time_point started() const { return started_; }
 
 private:
     class Writer;
-    std::uint16_t pidOfRow() const;
-    ExtractionRequest request_;
-    ExtractionPlan plan_;
-    std::filesystem::path output_;
-    std::unique_ptr<Writer> writer_;
+    struct Output;
+    void finishOutput(Output& output, Log& log, bool several);
+    std::vector<Output> outputs_;
+    std::filesystem::path streamFile_;
     std::optional<TsPassResult> result_;
     std::optional<Error> passError_;
     std::uint64_t total_ = 0;

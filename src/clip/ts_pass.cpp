@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "clip/ts_packets.h"
 
@@ -46,22 +47,59 @@ using ReadBuffer = std::unique_ptr<std::uint8_t[], FreeBuffer>;
 
 std::string systemMessage(int error) { return std::strerror(error); }
 
-// What the walk does with a packet of a PID, looked up per packet.
-enum : std::uint8_t { kIgnore = 0, kWanted = 1, kVideoReference = 2 };
+// What the walk does with a packet of a PID, looked up per packet: the low
+// bits name its route (0: none), the top bit asks for the video reference.
+using Action = std::uint16_t;
+constexpr Action kRouteBits = 0x7FFF;
+constexpr Action kVideoReference = 0x8000;
+
+// The state of one wanted PID: its PES count and the pieces not yet handed over.
+struct RouteState {
+    PesConsumer* consumer = nullptr;
+    std::uint16_t pid = 0;
+    bool raw = false;
+    bool active = false;  // its PID is routed to it
+    bool dead = false;    // its consumer failed
+    std::uint16_t count16 = 0;
+    std::int32_t count32 = 0;
+    std::uint64_t taken = 0;
+    // Loss accounting of the signed count: the data bytes the PES packet under
+    // way still owes (only while its length is known), and the bytes known lost
+    // since the last PES start.
+    std::int64_t owed = 0;
+    bool bounded = false;
+    std::uint64_t lost = 0;
+    std::size_t pendingCount = 0;
+    std::array<DataPiece, 256> pending{};
+};
 
 class PassRun {
 public:
-    PassRun(const TsPassSettings& settings, PesConsumer& consumer, const TsPassCallbacks& callbacks,
+    PassRun(const TsPassSettings& settings, std::span<const TsRoute> routes, const TsPassCallbacks& callbacks,
             TsPassResult& result)
-        : s_(settings), consumer_(consumer), cb_(callbacks), r_(result),
+        : s_(settings), cb_(callbacks), r_(result),
           blockPackets_(std::max<std::uint32_t>(1, settings.blockPackets)), untilBlock_(blockPackets_) {
         total_ = r_.fileSize / kSourcePacketSize;
-        actions_.fill(kIgnore);
+        actions_.fill(0);
         if (s_.takeVideoReference) {
             for (std::uint16_t pid = 0x1000; pid <= 0x10FF; ++pid) actions_[pid] |= kVideoReference;
         }
-        if (s_.pid < actions_.size()) actions_[s_.pid] |= kWanted;  // PIDs have 13 bits
-        actions_[ts::kNullPid] = kIgnore;  // null packets are never delivered
+        routes_.resize(routes.size());
+        r_.routes.assign(routes.size(), {});
+        for (std::size_t i = 0; i < routes.size(); ++i) {
+            RouteState& route = routes_[i];
+            route.consumer = routes[i].consumer;
+            route.pid = routes[i].pid;
+            route.raw = routes[i].rawPayload;
+            // PIDs have 13 bits; a PID given twice keeps its first route.
+            const bool usable = route.consumer && route.pid < actions_.size() && route.pid != ts::kNullPid &&
+                                i < kRouteBits && (actions_[route.pid] & kRouteBits) == 0;
+            if (!usable) continue;
+            actions_[route.pid] |= static_cast<Action>(i + 1);
+            route.active = true;
+            ++live_;
+        }
+        actions_[ts::kNullPid] = 0;  // null packets are never delivered
     }
 
     bool stopped() const { return stop_; }
@@ -74,41 +112,56 @@ public:
         while (!stop_ && end - p >= static_cast<std::ptrdiff_t>(kSourcePacketSize)) {
             const std::uint64_t steps = std::min<std::uint64_t>(untilBlock_, untilProgress_);
             std::uint64_t done = 0;
-            // The pass's mode is fixed: the walk is chosen once, not tested per packet.
-            if (s_.rawPayload) p = walk<true, true>(p, end, steps, done);
-            else if (s_.countMode == PesCountMode::Unsigned16) p = walk<false, true>(p, end, steps, done);
-            else p = walk<false, false>(p, end, steps, done);
+            // The pass's count mode is fixed: the walk is chosen once, not tested per packet.
+            if (s_.countMode == PesCountMode::Unsigned16) p = walk<true>(p, end, steps, done);
+            else p = walk<false>(p, end, steps, done);
             r_.packetsProcessed += done;
             untilBlock_ -= done;
             untilProgress_ -= done;
             cadence();
         }
-        deliver();  // the pieces point into the block, valid only until it is read over
+        // The pieces point into the block, valid only until it is read over.
+        for (auto& route : routes_) deliver(route);
         return p;
+    }
+
+    // The block is about to be read over: every consumer lets go of it.
+    void flushAll() {
+        for (auto& route : routes_) {
+            if (route.active && !route.dead && !route.consumer->flush()) fail(route);
+        }
+    }
+
+    void finish() {
+        for (std::size_t i = 0; i < routes_.size(); ++i) {
+            r_.routes[i].packetsTaken = routes_[i].taken;
+            r_.routes[i].consumerFailed = routes_[i].dead;
+            r_.packetsTaken += routes_[i].taken;
+        }
     }
 
 private:
     // The hot loop: up to `steps` packets (or resynchronising steps) with no
     // callback in between; most packets cost a sync test, one table look-up
     // and, when taken, a few tests and a store.
-    template <bool Raw, bool Count16>
+    template <bool Count16>
     const std::uint8_t* walk(const std::uint8_t* p, const std::uint8_t* end, std::uint64_t steps,
                              std::uint64_t& done) {
         const std::uint8_t* const last = end - kSourcePacketSize;  // the last offset with a whole packet
         std::uint64_t n = 0;
-        std::uint64_t taken = 0;
         while (n < steps && p <= last) {
             ++n;
             if (p[4] != ts::kSyncByte) [[unlikely]] {
                 p = resync(p, end);
                 continue;
             }
-            const std::uint8_t action = actions_[ts::pid(p)];
-            if (action != kIgnore) {
+            const Action action = actions_[ts::pid(p)];
+            if (action != 0) {
                 if (action & kVideoReference) [[unlikely]] takeReference(p);
-                if (action & kWanted) {
-                    ++taken;
-                    if (!take<Raw, Count16>(p)) {
+                if (const Action index = action & kRouteBits) {
+                    RouteState& route = routes_[index - 1];
+                    ++route.taken;
+                    if (!take<Count16>(route, p) && stop_) {
                         p += kSourcePacketSize;
                         break;
                     }
@@ -116,58 +169,55 @@ private:
             }
             p += kSourcePacketSize;
         }
-        r_.packetsTaken += taken;
         done = n;
         return p;
     }
 
-    // A packet of the wanted PID; false when the pass must stop.
-    template <bool Raw, bool Count16>
-    bool take(const std::uint8_t* p) {
+    // A packet of a wanted PID; false when its route or the pass must stop.
+    template <bool Count16>
+    bool take(RouteState& route, const std::uint8_t* p) {
         const unsigned size = ts::payloadSize(p);
         if (size >= ts::kNoPayload) return true;  // damaged adaptation field
         const std::uint8_t* payload = p + kSourcePacketSize - size;
-        if constexpr (Raw) {
-            return queue(payload, size);
+        if (route.raw) return queue(route, payload, size);
+        if (!ts::payloadPresent(p)) return true;
+        if constexpr (Count16) {
+            if (route.count16 < 184 && ts::opensPes(payload, size)) return startPes(route, p, payload, size);
         } else {
-            if (!ts::payloadPresent(p)) return true;
-            if constexpr (Count16) {
-                if (count16_ < 184 && ts::opensPes(payload, size)) return startPes(p, payload, size);
-            } else {
-                // The signed count (the menu loader) also takes a packet that says it
-                // starts a PES packet while the previous one still owes data: segments
-                // begin there, so reading re-aligns after a lost packet.
-                const bool unitStart = (p[5] & 0x40) != 0;
-                if ((count32_ < 184 || unitStart) && ts::opensPes(payload, size)) return startPes(p, payload, size);
-                if (bounded_) {
-                    if (owed_ <= 0) {
-                        // Its PES packet has all its data: this packet belongs to one whose start was lost.
-                        lost_ += size;
-                        return true;
-                    }
-                    owed_ -= static_cast<std::int64_t>(size);
+            // The signed count (the menu loader) also takes a packet that says it
+            // starts a PES packet while the previous one still owes data: segments
+            // begin there, so reading re-aligns after a lost packet.
+            const bool unitStart = (p[5] & 0x40) != 0;
+            if ((route.count32 < 184 || unitStart) && ts::opensPes(payload, size)) return startPes(route, p, payload, size);
+            if (route.bounded) {
+                if (route.owed <= 0) {
+                    // Its PES packet has all its data: this packet belongs to one whose start was lost.
+                    route.lost += size;
+                    return true;
                 }
+                route.owed -= static_cast<std::int64_t>(size);
             }
-            const bool outstanding = Count16 ? count16_ != 0 : count32_ > 0;
-            if (!outstanding) return true;
-            if constexpr (Count16) count16_ = static_cast<std::uint16_t>(count16_ - size);
-            else count32_ -= static_cast<std::int32_t>(size);
-            return queue(payload, size);
         }
+        const bool outstanding = Count16 ? route.count16 != 0 : route.count32 > 0;
+        if (!outstanding) return true;
+        if constexpr (Count16) route.count16 = static_cast<std::uint16_t>(route.count16 - size);
+        else route.count32 -= static_cast<std::int32_t>(size);
+        return queue(route, payload, size);
     }
 
-    bool queue(const std::uint8_t* data, std::size_t size) {
-        pending_[pendingCount_++] = {data, size};
-        return pendingCount_ < pending_.size() || deliver();
+    bool queue(RouteState& route, const std::uint8_t* data, std::size_t size) {
+        route.pending[route.pendingCount++] = {data, size};
+        return route.pendingCount < route.pending.size() || deliver(route);
     }
 
-    // Hands the pieces gathered so far to the consumer.
-    bool deliver() {
-        if (pendingCount_ == 0 || stopForFailure_) return !stopForFailure_;
-        const bool ok = s_.rawPayload ? consumer_.payloads(pending_.data(), pendingCount_)
-                                      : consumer_.pesDataPieces(pending_.data(), pendingCount_);
-        pendingCount_ = 0;
-        if (!ok) fail();
+    // Hands the pieces gathered so far to the route's consumer.
+    bool deliver(RouteState& route) {
+        if (route.dead) return false;
+        if (route.pendingCount == 0 || !route.active) return true;
+        const bool ok = route.raw ? route.consumer->payloads(route.pending.data(), route.pendingCount)
+                                  : route.consumer->pesDataPieces(route.pending.data(), route.pendingCount);
+        route.pendingCount = 0;
+        if (!ok) fail(route);
         return ok;
     }
 
@@ -211,72 +261,79 @@ private:
         if ((payload[7] >> 6) == 0) return;
         reference_ = ts::timestamp(payload + 9);
         r_.reference = reference_;
-        for (std::uint16_t pid = 0x1000; pid <= 0x10FF; ++pid) actions_[pid] &= static_cast<std::uint8_t>(~kVideoReference);
+        // Taken once for the whole pass, for every output that needs it.
+        for (std::uint16_t pid = 0x1000; pid <= 0x10FF; ++pid) actions_[pid] &= kRouteBits;
     }
 
-    void setCount(std::uint32_t value) {
-        count16_ = static_cast<std::uint16_t>(value);
-        count32_ = static_cast<std::int32_t>(value);
+    static void setCount(RouteState& route, std::uint32_t value) {
+        route.count16 = static_cast<std::uint16_t>(value);
+        route.count32 = static_cast<std::int32_t>(value);
     }
-    void reduceCount(std::uint32_t by) {
-        count16_ = static_cast<std::uint16_t>(count16_ - by);
-        count32_ -= static_cast<std::int32_t>(by);
+    static void reduceCount(RouteState& route, std::uint32_t by) {
+        route.count16 = static_cast<std::uint16_t>(route.count16 - by);
+        route.count32 -= static_cast<std::int32_t>(by);
     }
 
-    void fail() {
+    // The route's consumer failed: its PID is ignored from here on.
+    void fail(RouteState& route) {
+        if (route.dead) return;
+        route.dead = true;
+        route.pendingCount = 0;
         r_.consumerFailed = true;
-        stop_ = true;
-        stopForFailure_ = true;
+        actions_[route.pid] &= kVideoReference;
+        if (--live_ == 0) stop_ = true;
     }
 
-    // A PES start of the wanted PID: rare, so kept out of the walk.
-    [[gnu::noinline]] bool startPes(const std::uint8_t* p, const std::uint8_t* payload, unsigned size) {
-        if (!deliver()) return false;
+    // A PES start of a wanted PID: rare, so kept out of the walk.
+    [[gnu::noinline]] bool startPes(RouteState& route, const std::uint8_t* p, const std::uint8_t* payload,
+                                    unsigned size) {
+        if (!deliver(route)) return false;
         if (cancelRequested()) {
             r_.cancelled = true;
             stop_ = true;
             return false;
         }
         const std::uint32_t length = (static_cast<std::uint32_t>(payload[4]) << 8) | payload[5];
-        setCount(length);
+        setCount(route, length);
         PesStart start;
         start.stream_id = payload[3];
         start.reference = reference_;
         start.filePosition = baseOffset_ + static_cast<std::uint64_t>(p - base_);
         const bool accounting = s_.countMode == PesCountMode::Signed32;
         if (accounting) {
-            start.lostBefore = lost_ + static_cast<std::uint64_t>(std::max<std::int64_t>(owed_, 0));
-            lost_ = 0;
-            owed_ = 0;
-            bounded_ = false;
+            start.lostBefore = route.lost + static_cast<std::uint64_t>(std::max<std::int64_t>(route.owed, 0));
+            route.lost = 0;
+            route.owed = 0;
+            route.bounded = false;
         }
+        bool ok = true;
         if (ts::withoutOptionalHeader(start.stream_id) || size < 9) {
-            if (!consumer_.pesStart(start, payload, 0)) fail();
-            return !stop_;
+            ok = route.consumer->pesStart(start, payload, 0);
+        } else {
+            start.optionalHeader = true;
+            const unsigned flags = payload[7] >> 6;
+            start.hasPts = flags != 0 && size >= 14;
+            start.hasDts = flags == 3 && size >= 19;
+            if (start.hasPts) start.pts = ts::timestamp(payload + 9);
+            if (start.hasDts) start.dts = ts::timestamp(payload + 14);
+            const unsigned dataStart = 9u + payload[8];
+            const unsigned dataSize = dataStart < size ? size - dataStart : 0;
+            reduceCount(route, dataSize);
+            if (accounting && length != 0) {
+                // The data this PES packet still owes after its first packet.
+                route.owed = std::int64_t{length} - 3 - payload[8] - dataSize;
+                route.bounded = true;
+            }
+            ok = route.consumer->pesStart(start, payload + std::min(dataStart, size), dataSize);
         }
-        start.optionalHeader = true;
-        const unsigned flags = payload[7] >> 6;
-        start.hasPts = flags != 0 && size >= 14;
-        start.hasDts = flags == 3 && size >= 19;
-        if (start.hasPts) start.pts = ts::timestamp(payload + 9);
-        if (start.hasDts) start.dts = ts::timestamp(payload + 14);
-        const unsigned dataStart = 9u + payload[8];
-        const unsigned dataSize = dataStart < size ? size - dataStart : 0;
-        reduceCount(dataSize);
-        if (accounting && length != 0) {
-            // The data this PES packet still owes after its first packet.
-            owed_ = std::int64_t{length} - 3 - payload[8] - dataSize;
-            bounded_ = true;
-        }
-        if (!consumer_.pesStart(start, payload + std::min(dataStart, size), dataSize)) fail();
-        return !stop_;
+        if (!ok) fail(route);
+        return ok;
     }
 
     // Without a progress period of its own, progress comes with the blocks.
     std::uint64_t progressPeriod() const { return s_.progressEvery != 0 ? s_.progressEvery : UINT64_MAX; }
 
     const TsPassSettings& s_;
-    PesConsumer& consumer_;
     const TsPassCallbacks& cb_;
     TsPassResult& r_;
     std::uint64_t total_ = 0;
@@ -285,23 +342,13 @@ private:
     std::uint64_t untilProgress_ = progressPeriod();
     std::uint64_t skippedBytes_ = 0;
     bool stop_ = false;
+    std::size_t live_ = 0;  // routes whose consumer still works
     std::uint32_t reference_ = 0;
-    std::uint16_t count16_ = 0;
-    std::int32_t count32_ = 0;
-    std::array<std::uint8_t, 0x2000> actions_{};
-    // Payloads or PES data not yet handed over.
-    std::array<DataPiece, 256> pending_{};
-    std::size_t pendingCount_ = 0;
-    bool stopForFailure_ = false;
+    std::array<Action, 0x2000> actions_{};
+    std::vector<RouteState> routes_;
     // Where the block under examination starts, in memory and in the file.
     const std::uint8_t* base_ = nullptr;
     std::uint64_t baseOffset_ = 0;
-    // Loss accounting of the signed count: the data bytes the PES packet under
-    // way still owes (only while its length is known), and the bytes known lost
-    // since the last PES start.
-    std::int64_t owed_ = 0;
-    bool bounded_ = false;
-    std::uint64_t lost_ = 0;
 };
 
 // Reads length bytes at offset, looping over short reads. A read error or an
@@ -348,6 +395,12 @@ bool PesConsumer::pesDataPieces(const DataPiece* pieces, std::size_t count) {
 
 Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPassSettings& settings,
                                  PesConsumer& consumer, const TsPassCallbacks& callbacks) {
+    const TsRoute route{settings.pid, settings.rawPayload, &consumer};
+    return runTsPass(file, settings, std::span<const TsRoute>(&route, 1), callbacks);
+}
+
+Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPassSettings& settings,
+                                 std::span<const TsRoute> routes, const TsPassCallbacks& callbacks) {
     const std::string name = file.filename().string();
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Error{name, 0, "", "Cannot open " + file.string() + ": " + systemMessage(errno)};
@@ -358,6 +411,7 @@ Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPass
 
     TsPassResult result;
     result.fileSize = static_cast<std::uint64_t>(st.st_size);
+    result.routes.assign(routes.size(), {});
     const std::uint64_t size = result.fileSize;
     if (size < kSourcePacketSize) {
         result.partialBytes = size;
@@ -369,19 +423,19 @@ Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPass
     if (!buffer) return Error{name, 0, "", "Not enough memory to read " + file.string()};
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    PassRun run(settings, consumer, callbacks, result);
+    PassRun run(settings, routes, callbacks, result);
     std::uint64_t pos = 0;
     while (size - pos >= kSourcePacketSize && !run.stopped()) {
         const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(size - pos, kReadBytes));
         if (auto read = readFully(fd, buffer.get(), length, pos, file, size); !read) return read.error();
         const std::uint8_t* from = buffer.get();
         const std::uint8_t* reached = run.scan(from, from + length, pos);
-        if (!consumer.flush()) result.consumerFailed = true;
-        if (result.consumerFailed) break;
+        run.flushAll();
         pos += static_cast<std::uint64_t>(reached - from);
         if (reached == from) break;  // no whole packet left in the buffer
     }
-    if (!run.stopped() && !result.consumerFailed && pos < size) result.partialBytes = size - pos;
+    run.finish();
+    if (!run.stopped() && pos < size) result.partialBytes = size - pos;
     return result;
 }
 

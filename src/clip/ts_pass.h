@@ -1,7 +1,8 @@
 #pragma once
 // One pass over a clip's stream file: every source packet is examined in
-// place, the packets of one PID are picked out and their PES packets
-// reassembled for a consumer. Extraction and the menu loader both run it.
+// place, the packets of the wanted PIDs are picked out and their PES packets
+// reassembled, each PID for a consumer of its own. Extraction and the menu
+// loader both run it.
 //
 // The file is read in blocks into one reused buffer, never taken whole into
 // memory; the pointers a consumer receives stay valid until its flush().
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "core/error.h"
 
@@ -76,20 +79,35 @@ struct TsPassSettings {
     bool takeVideoReference = false;
 };
 
+// One wanted PID of a pass and where its packets go.
+struct TsRoute {
+    std::uint16_t pid = 0;
+    bool rawPayload = false;
+    PesConsumer* consumer = nullptr;
+};
+
 struct TsPassCallbacks {
     std::function<void(std::uint64_t done, std::uint64_t total)> progress;
     std::function<bool()> cancelRequested;
 };
 
+// What became of one route.
+struct TsRouteResult {
+    std::uint64_t packetsTaken = 0;
+    // Its consumer failed: the route was dropped, the others went on.
+    bool consumerFailed = false;
+};
+
 struct TsPassResult {
     std::uint64_t fileSize = 0;
     std::uint64_t packetsProcessed = 0;
-    std::uint64_t packetsTaken = 0;      // packets of the wanted PID
+    std::uint64_t packetsTaken = 0;      // packets of the wanted PIDs, all routes together
     std::uint64_t damagedPackets = 0;    // lost to wrong sync bytes
     std::uint64_t partialBytes = 0;      // a last packet cut short, left out
     bool cancelled = false;
-    bool consumerFailed = false;
+    bool consumerFailed = false;  // any route's consumer
     std::optional<std::uint32_t> reference;  // the first video PTS, when asked for
+    std::vector<TsRouteResult> routes;  // in the order of the routes given
 };
 
 // Runs the pass over the file; an Error when it cannot be opened or read,
@@ -97,5 +115,12 @@ struct TsPassResult {
 // byte where reading stopped).
 Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPassSettings& settings,
                                  PesConsumer& consumer, const TsPassCallbacks& callbacks);
+
+// The same pass for several PIDs at once: every packet is read once and goes
+// to the route of its PID. settings.pid and settings.rawPayload are not used;
+// a PID given twice goes to its first route only. A consumer that fails ends
+// its own route; the pass ends when no route is left.
+Expected<TsPassResult> runTsPass(const std::filesystem::path& file, const TsPassSettings& settings,
+                                 std::span<const TsRoute> routes, const TsPassCallbacks& callbacks);
 
 }  // namespace navelo

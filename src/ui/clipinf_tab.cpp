@@ -1,5 +1,7 @@
 #include "ui/clipinf_tab.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -109,10 +111,13 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     bSavePES_ = new QPushButton("Save P&ID");
     bSavePES_->setObjectName("bSavePES");
     bSavePES_->setToolTip("Save the selected PID");
+    bSaveAll_ = new QPushButton("Save all");
+    bSaveAll_->setObjectName("bSaveAll");
+    bSaveAll_->setToolTip("Save every stream of the clip in one pass");
     bLoadToMenu_ = new QPushButton("-> M&enu");
     bLoadToMenu_->setObjectName("bLoadToMenu");
     bLoadToMenu_->setToolTip("Load to Menu");
-    for (auto* b : {bPlay_, bSavePES_, bLoadToMenu_}) {
+    for (auto* b : {bPlay_, bSavePES_, bSaveAll_, bLoadToMenu_}) {
         b->setEnabled(false);
         streamRow->addWidget(b);
     }
@@ -155,7 +160,8 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     auto* rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     sgCI_ = addGrid(right, "sgCI", "ProgramInfo (Double click to play the m2ts file)", programModel_);
-    sgCI_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows may be saved in one pass.
+    sgCI_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     rv->addWidget(group("ProgramInfo", sgCI_), 3);
     sgEPmap_ = addGrid(right, "sgEPmap", "CPI", epMapModel_);
     rv->addWidget(group("CPI", sgEPmap_), 2);
@@ -181,6 +187,7 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     connect(bPlay_, &QPushButton::clicked, this, &ClipinfTab::bPlayClick);
     connect(bCIExtDat_, &QPushButton::clicked, this, &ClipinfTab::bCIExtDatClick);
     connect(bSavePES_, &QPushButton::clicked, this, &ClipinfTab::bSavePESClick);
+    connect(bSaveAll_, &QPushButton::clicked, this, &ClipinfTab::bSaveAllClick);
     connect(sgCI_, &QTableView::clicked, this, &ClipinfTab::sgCIClick);
     connect(sgCI_, &QTableView::doubleClicked, this, &ClipinfTab::sgCIDblClick);
     connect(bLoadToMenu_, &QPushButton::clicked, this, &ClipinfTab::bLoadToMenuClick);
@@ -210,7 +217,7 @@ void ClipinfTab::resetViews() {
     cbisATCdelta_->setChecked(false);
     ieRecRate_->clear();
     iePackets_->clear();
-    for (auto* b : {bPlay_, bSavePES_, bLoadToMenu_, bCIExtDat_}) b->setEnabled(false);
+    for (auto* b : {bPlay_, bSavePES_, bSaveAll_, bLoadToMenu_, bCIExtDat_}) b->setEnabled(false);
 }
 
 void ClipinfTab::setClips(const std::vector<std::string>& names) {
@@ -266,6 +273,7 @@ void ClipinfTab::bReadCIClick() {
         bCIExtDat_->setEnabled(true);
         bPlay_->setEnabled(streamUsable_);
         bSavePES_->setEnabled(streamUsable_ && !saving_);
+        bSaveAll_->setEnabled(streamUsable_ && !saving_);
         if (!read->truncated) log_.slogR();
     } else {
         // The grids of the clip read before would pass for this one's.
@@ -311,7 +319,10 @@ void ClipinfTab::showClip(const TCLPI& clip) {
 
 std::optional<ProgramRow> ClipinfTab::selectedProgramRow() const {
     const auto rows = sgCI_->selectionModel() ? sgCI_->selectionModel()->selectedRows() : QModelIndexList{};
-    const int row = rows.isEmpty() ? sgCI_->currentIndex().row() : rows.front().row();
+    return programRow(rows.isEmpty() ? sgCI_->currentIndex().row() : rows.front().row());
+}
+
+std::optional<ProgramRow> ClipinfTab::programRow(int row) const {
     if (!clip_ || programModel_->isReset() || row < 0 || row >= programModel_->rowCount()) return std::nullopt;
     ProgramRow r{programModel_->cell(row, 1).toStdString(), programModel_->cell(row, 2).toStdString(),
                  programModel_->cell(row, 3).toStdString()};
@@ -347,21 +358,46 @@ void ClipinfTab::bPlayClick() {
 }
 
 void ClipinfTab::bSavePESClick() {
-    if (!disc_ || !clip_ || !streamUsable_ || saving_) return;
-    const auto row = selectedProgramRow();
-    if (!row) return;
-    ExtractionRequest request;
-    request.streamFile = clipStreamPath(*disc_, clipName_);
-    request.clipName = clipName_;
-    request.row = *row;
-    request.outputFolder = workDir_ ? workDir_().toStdString() : std::string{};
-    if (extractionOptions_) request.options = extractionOptions_();
-    emit extractionRequested(request);
+    QList<int> selected;
+    if (sgCI_->selectionModel()) {
+        for (const auto& index : sgCI_->selectionModel()->selectedRows()) selected << index.row();
+    }
+    if (selected.isEmpty()) selected << sgCI_->currentIndex().row();
+    std::sort(selected.begin(), selected.end());  // grid order, whatever the order of clicks
+    std::vector<ProgramRow> rows;
+    for (const int row : selected) {
+        if (auto r = programRow(row)) rows.push_back(*r);
+    }
+    requestExtraction(rows);
+}
+
+void ClipinfTab::bSaveAllClick() {
+    std::vector<ProgramRow> rows;
+    for (int row = 0; row < programModel_->rowCount(); ++row) {
+        if (auto r = programRow(row)) rows.push_back(*r);
+    }
+    requestExtraction(rows);
+}
+
+void ClipinfTab::requestExtraction(const std::vector<ProgramRow>& rows) {
+    if (!disc_ || !clip_ || !streamUsable_ || saving_ || rows.empty()) return;
+    std::vector<ExtractionRequest> requests;
+    for (const auto& row : rows) {
+        ExtractionRequest request;
+        request.streamFile = clipStreamPath(*disc_, clipName_);
+        request.clipName = clipName_;
+        request.row = row;
+        request.outputFolder = workDir_ ? workDir_().toStdString() : std::string{};
+        if (extractionOptions_) request.options = extractionOptions_();
+        requests.push_back(std::move(request));
+    }
+    emit extractionRequested(requests);
 }
 
 void ClipinfTab::setSaving(bool saving) {
     saving_ = saving;
     bSavePES_->setEnabled(!saving && clip_ && streamUsable_);
+    bSaveAll_->setEnabled(!saving && clip_ && streamUsable_);
 }
 
 void ClipinfTab::bCIExtDatClick() {

@@ -50,7 +50,10 @@ public:
     // A jump to a clip the list does not hold: the views of the clip shown so far go, and the miss is reported.
     void showMissingClip(const QString& name);
     void bPlayClick();
+    // Save PID: every selected row of the ProgramInfo grid, in one pass.
     void bSavePESClick();
+    // Save all: every stream of the clip's program, in one pass.
+    void bSaveAllClick();
     // "Edit" of the clip's ExtensionData(): changes the held clip; Save writes it.
     void bCIExtDatClick();
     // Save on the CLIPINF tab: writes CLIPINF/<clip>.clpi of the clip held
@@ -70,8 +73,8 @@ public:
     QComboBox* clipList() const { return cbClipinf_; }
 
 signals:
-    // Save PID was pressed on a row: the window runs the extraction.
-    void extractionRequested(const navelo::ExtractionRequest& request);
+    // Save PID or Save all was pressed: the window runs the extraction, one file per request.
+    void extractionRequested(const std::vector<navelo::ExtractionRequest>& requests);
     // The stream file goes to the desktop's player.
     void playRequested(const QString& path);
     // "-> Menu": the window loads the IG stream of the PID (name: the stream file as listed).
@@ -87,6 +90,8 @@ private:
     void sgCIDblClick();
     void bLoadToMenuClick();
     std::optional<ProgramRow> selectedProgramRow() const;
+    std::optional<ProgramRow> programRow(int row) const;
+    void requestExtraction(const std::vector<ProgramRow>& rows);
 
     Log& log_;
     const LoadedDisc* disc_ = nullptr;
@@ -127,6 +132,7 @@ private:
     QPushButton* bCIExtDat_;
     QPushButton* bPlay_;
     QPushButton* bSavePES_;
+    QPushButton* bSaveAll_;
     QPushButton* bLoadToMenu_;
 };
 

@@ -625,13 +625,13 @@ bool MainWindow::refuseSecondOperation() {
     return true;
 }
 
-void MainWindow::runExtraction(const ExtractionRequest& request) {
+void MainWindow::runExtraction(const std::vector<ExtractionRequest>& requests) {
     if (refuseSecondOperation()) return;
     cancelRequested_ = false;
     confirmCancel_ = true;
     PrBarOn();
     clipinfTab_->setSaving(true);
-    extraction_ = std::make_unique<Extraction>(request);
+    extraction_ = std::make_unique<Extraction>(requests);
     progressScale_ = 100;
     if (!extraction_->begin(*log_)) {
         extraction_.reset();

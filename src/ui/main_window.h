@@ -98,7 +98,7 @@ public:
     void PrBarOff();
     // Save PID: the pass runs on a worker thread while the window shows its
     // progress; the log lines are written here, on the window's thread.
-    void runExtraction(const ExtractionRequest& request);
+    void runExtraction(const std::vector<ExtractionRequest>& requests);
     // "-> Menu": the IG stream of the PID is read on a worker thread like an
     // extraction; the Menu tab shows it afterwards. name: the stream file as listed.
     void runMenuLoad(const QString& path, const QString& name, int pid);

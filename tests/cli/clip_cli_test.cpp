@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "support/output_pipe.h"
@@ -213,6 +214,86 @@ TEST(ClipCli, ExtractOfAStreamCutShortFailsAndRemovesItsOutput) {
     EXPECT_NE(r.err.find("Cannot read " + stream.string() + " at byte "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("became shorter"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(fs::symlink_status(output)));
+}
+
+// Every file in a folder, by name, with its bytes.
+std::map<std::string, std::vector<std::uint8_t>> filesIn(const fs::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = readFile(entry.path());
+    return files;
+}
+
+TEST(ClipCli, AllAndListedPidsWriteWhatSingleExtractionsWrite) {
+    struct Case {
+        fs::path bdmv;
+        const char* clip;
+        std::vector<std::string> pids;
+        std::vector<std::string> flags;
+    };
+    std::vector<Case> cases = {
+        {kSample, "00006", {"1011", "1100", "1200", "1400"}, {}},
+        {kSample, "00006", {"1011", "1100", "1200", "1400"}, {"--pes", "--no-sup"}},
+    };
+    const auto root = corpusDir();
+    if (!root.empty()) cases.push_back({root / "discs" / "bdj-sdk" / "BDMV", "00000", {"1011", "1100"}, {}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bdmv.string() + " " + c.clip);
+        TempDir out;
+        for (const auto& pid : c.pids) {
+            std::vector<std::string> args = {"extract", c.bdmv.string(), c.clip, pid, "-o", (out / "one").string()};
+            args.insert(args.end(), c.flags.begin(), c.flags.end());
+            ASSERT_EQ(cli(args).status, 0) << pid;
+        }
+        const auto singles = filesIn(out / "one");
+        ASSERT_EQ(singles.size(), c.pids.size());
+
+        std::vector<std::string> all = {"extract", c.bdmv.string(), c.clip, "--all", "-o", (out / "all").string()};
+        all.insert(all.end(), c.flags.begin(), c.flags.end());
+        const auto r = cli(all);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(filesIn(out / "all") == singles);
+        // One block per file: its Saving line, its name and its count.
+        for (const auto& [name, bytes] : singles) {
+            const std::string path = (out / "all" / name).string();
+            EXPECT_NE(r.out.find("Saving " + path + " ..."), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("\n" + path + ":\n"), std::string::npos) << r.out;
+        }
+
+        std::string list;
+        for (const auto& pid : c.pids) list += (list.empty() ? "" : ",") + pid;
+        std::vector<std::string> listed = {"extract", c.bdmv.string(), c.clip, list, "-o", (out / "listed").string()};
+        listed.insert(listed.end(), c.flags.begin(), c.flags.end());
+        ASSERT_EQ(cli(listed).status, 0);
+        EXPECT_TRUE(filesIn(out / "listed") == singles);
+    }
+}
+
+TEST(ClipCli, AFailedOutputOfSeveralExitsOneWithTheOthersComplete) {
+    TempDir dir;
+    // A folder stands where the audio file would go.
+    fs::create_directories(dir / "o" / "00006_PID1100_LPCM_Stereo_48_kHz_eng.aus");
+    const auto r = cli({"extract", kSample.string(), "00006", "1011,0x1100,1200", "-o", (dir / "o").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Cannot create " + (dir / "o" / "00006_PID1100_LPCM_Stereo_48_kHz_eng.aus").string()),
+              std::string::npos) << r.err;
+    TempDir single;
+    ASSERT_EQ(cli({"extract", kSample.string(), "00006", "1200", "-o", single.path().string()}).status, 0);
+    EXPECT_TRUE(readFile(dir / "o" / "00006_PID1200_PG_eng.sup") == readFile(single / "00006_PID1200_PG_eng.sup"));
+    EXPECT_TRUE(fs::exists(dir / "o" / "00006_PID1011_AVC_1080p_23.976_16_9.vis"));
+
+    // PIDs and --all together, neither, or a bad PID in a list.
+    const std::vector<std::vector<std::string>> refused = {
+        {"extract", kSample.string(), "00006", "1011", "--all"},
+        {"extract", kSample.string(), "00006"},
+        {"extract", kSample.string(), "00006", "1011,zz"},
+        {"extract", kSample.string(), "00006", "1011,1300"},
+    };
+    for (const auto& args : refused) {
+        const auto bad = cli(args);
+        EXPECT_EQ(bad.status, 1) << args.back();
+        EXPECT_FALSE(bad.err.empty()) << args.back();
+        EXPECT_TRUE(bad.out.empty()) << bad.out;
+    }
 }
 
 }  // namespace

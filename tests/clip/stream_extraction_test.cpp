@@ -334,5 +334,151 @@ TEST(Extraction, CorpusIgStreamsHoldTheirMenuSegments) {
     EXPECT_GT(streams, 5);
 }
 
+// Saves each row alone, then all rows in one pass into another folder, and
+// compares the files byte for byte.
+void expectOnePassLikeSingles(const fs::path& stream, const std::string& clip, const std::vector<ProgramRow>& rows,
+                              ExtractionOptions options) {
+    test::TempDir dir;
+    std::vector<ExtractionRequest> requests;
+    for (const auto& row : rows) requests.push_back({stream, clip, row, (dir / "one").string(), options});
+    std::vector<fs::path> singles;
+    for (const auto& request : requests) {
+        test::RecordingSink sink;
+        Log log(sink);
+        Extraction e(request);
+        ASSERT_TRUE(e.begin(log));
+        e.run({});
+        ASSERT_TRUE(e.finish(log)) << request.row.pid;
+        singles.push_back(e.outputPath());
+    }
+    for (auto& request : requests) request.outputFolder = (dir / "all").string();
+    test::RecordingSink sink;
+    Log log(sink);
+    Extraction all(requests);
+    ASSERT_TRUE(all.begin(log));
+    all.run({});
+    ASSERT_TRUE(all.finish(log));
+    ASSERT_EQ(all.outputCount(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(all.outputPath(i).filename(), singles[i].filename());
+        EXPECT_TRUE(all.complete(i));
+        EXPECT_TRUE(test::readFile(all.outputPath(i)) == test::readFile(singles[i])) << all.outputPath(i);
+    }
+    EXPECT_FALSE(sink.errorLook);
+}
+
+TEST(Extraction, OnePassWritesWhatSinglePidExtractionsWrite) {
+    const fs::path sample = fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV" / "STREAM" / "00006.m2ts";
+    const std::vector<ProgramRow> rows = {{"1011", "AVC", "1080p, 23.976, 16:9"}, {"1100", "LPCM", "Stereo, 48 kHz, eng"},
+                                          {"1200", "PG", "eng"}, {"1400", "IG", "eng"}};
+    const ExtractionOptions optionSets[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const auto& options : optionSets) {
+        SCOPED_TRACE(::testing::Message() << "pes " << options.savePes << " sup " << options.saveSup);
+        expectOnePassLikeSingles(sample, "00006", rows, options);
+    }
+}
+
+TEST(Extraction, OnePassWritesWhatSinglePidExtractionsWriteOnTheCorpus) {
+    const auto root = test::corpusDir();
+    if (root.empty()) GTEST_SKIP() << "corpus not present";
+    expectOnePassLikeSingles(root / "discs" / "bdj-sdk" / "BDMV" / "STREAM" / "00000.m2ts", "00000",
+                             {{"1011", "AVC", "720p, 24, 16:9"}, {"1100", "DD", "Stereo, 48 kHz, "}}, {});
+    expectOnePassLikeSingles(root / "discs" / "bdj-sdk" / "BDMV" / "STREAM" / "00000.m2ts", "00000",
+                             {{"1011", "AVC", "720p, 24, 16:9"}, {"1100", "DD", "Stereo, 48 kHz, "}}, {true, true});
+    expectOnePassLikeSingles(root / "pgs" / "sintel-en.m2ts", "sintel",
+                             {{"1011", "AVC", "x"}, {"1200", "PG", "eng"}}, {});
+    int streams = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "ig")) {
+        if (entry.path().extension() != ".m2ts" || streams >= 3) continue;
+        SCOPED_TRACE(entry.path().string());
+        expectOnePassLikeSingles(entry.path(), "menu", {{"1400", "IG", "jpn"}, {"1401", "IG", "jpn"}}, {});
+        ++streams;
+    }
+}
+
+TEST(Extraction, SeveralFilesLogABlockEachAndCancelRemovesThemAll) {
+    TsBuilder ts;
+    for (int i = 0; i < 1000; ++i) ts.packet(0x1011, Bytes(184, 1)).packet(0x1100, Bytes(184, 2));
+    ExtractRun run;
+    const auto video = run.request(ts.bytes, {"1011", "AVC", "x"}, {true, false});
+    auto audio = video;
+    audio.row = {"1100", "LPCM", "y"};
+    auto absent = video;
+    absent.row = {"1200", "PG", "z"};
+    {
+        Extraction e({video, audio, absent, audio});  // the repeated PID is saved once
+        ASSERT_TRUE(e.begin(run.log));
+        e.run({});
+        EXPECT_TRUE(e.finish(run.log));
+        ASSERT_EQ(e.outputCount(), 3u);
+        EXPECT_EQ(e.packetsTaken(0), 1000u);
+        EXPECT_EQ(e.packetsTaken(1), 1000u);
+        EXPECT_EQ(e.packetsTaken(2), 0u);
+        const auto lines = run.sink.plain();
+        const std::vector<std::string> tail = {
+            "",
+            e.outputPath(0).string() + ":",
+            "1000 source packets saved. (00:00:00)",
+            "",
+            e.outputPath(1).string() + ":",
+            "1000 source packets saved. (00:00:00)",
+            "",
+            e.outputPath(2).string() + ":",
+            "PID 1200 does not occur in 00001.m2ts.",
+            "0 source packets saved. (00:00:00)",
+        };
+        ASSERT_GE(lines.size(), 6 + tail.size());
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(tail.size()), lines.end()), tail);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(lines[2 * i + 1], "Saving " + e.outputPath(i).string() + " ...");
+        }
+        EXPECT_EQ(fs::file_size(e.outputPath(0)), 184000u);
+    }
+    ExtractRun cancelled;
+    TsPassCallbacks callbacks;
+    callbacks.cancelRequested = [] { return true; };
+    Extraction e({video, audio});
+    ASSERT_TRUE(e.begin(cancelled.log));
+    e.run(callbacks);
+    EXPECT_FALSE(e.finish(cancelled.log));
+    EXPECT_FALSE(fs::exists(e.outputPath(0)));
+    EXPECT_FALSE(fs::exists(e.outputPath(1)));
+    const auto lines = cancelled.sink.plain();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Saving cancelled."), 1);
+    EXPECT_EQ(lines.back(), "The incomplete file " + e.outputPath(1).string() + " was removed.");
+}
+
+TEST(Extraction, AFileThatCannotBeWrittenLeavesTheOthersComplete) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TsBuilder ts;
+    for (int i = 0; i < 50; ++i) ts.packet(0x1011, Bytes(184, 1)).packet(0x1100, Bytes(184, 2));
+    ExtractRun run;
+    const auto video = run.request(ts.bytes, {"1011", "AVC", "x"}, {true, false});
+    auto audio = video;
+    audio.row = {"1100", "LPCM", "y"};
+    fs::create_directories(run.dir / "out");
+    fs::create_symlink("/dev/full", run.dir / "out" / "00001_PID1011_AVC_x.PES.vis");
+    // A file that cannot be created at all: a folder stands in its way.
+    auto absent = video;
+    absent.row = {"1200", "PG", "z"};
+    Extraction e({video, audio, absent});
+    fs::create_directories(e.outputPath(2));
+    ASSERT_TRUE(e.begin(run.log));
+    e.run({});
+    EXPECT_FALSE(e.finish(run.log));
+    EXPECT_FALSE(e.complete(0));
+    EXPECT_TRUE(e.complete(1));
+    EXPECT_FALSE(e.complete(2));
+    EXPECT_EQ(test::readFile(e.outputPath(1)), Bytes(50 * 184, 2));
+    const auto lines = run.sink.plain();
+    bool full = false, blocked = false;
+    for (const auto& l : lines) {
+        full = full || l.find("No space left on device") != std::string::npos;
+        blocked = blocked || l.rfind("ERROR: Cannot create " + e.outputPath(2).string(), 0) == 0;
+    }
+    EXPECT_TRUE(full);
+    EXPECT_TRUE(blocked);
+}
+
 }  // namespace
 }  // namespace navelo

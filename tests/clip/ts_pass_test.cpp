@@ -396,5 +396,99 @@ TEST(TsPass, MissingAndSpecialFiles) {
     EXPECT_EQ(empty->packetsProcessed, 0u);
 }
 
+// Fails from its n-th call on, like a file on a full disk.
+struct FailingRecorder : Recorder {
+    int callsLeft = 2;
+    bool pesStart(const PesStart& s, const std::uint8_t* d, std::size_t n) override {
+        return --callsLeft >= 0 && Recorder::pesStart(s, d, n);
+    }
+    bool pesDataPieces(const DataPiece* pieces, std::size_t count) override {
+        return --callsLeft >= 0 && Recorder::pesDataPieces(pieces, count);
+    }
+};
+
+TEST(TsPass, SeveralPidsInOnePassEachToItsOwnRoute) {
+    TsBuilder ts;
+    for (int i = 0; i < 30; ++i) {
+        ts.pes(0x1011, 0xE0, test::counting(400, static_cast<std::uint8_t>(i)), 0x1000 + i);
+        ts.pes(0x1100, 0xBD, test::counting(50, static_cast<std::uint8_t>(i)), 0x2000 + i);
+        ts.pes(0x1200, 0xBD, test::counting(10, static_cast<std::uint8_t>(i)), 0x3000 + i);
+    }
+    ts.packet(0x1FFF, Bytes(184, 0xFF));
+    test::TempDir dir;
+    const auto path = dir / "00001.m2ts";
+    test::writeFile(path, ts.bytes);
+
+    // Each PID alone, then all of them (the null PID and a repeated PID among them) at once.
+    const std::uint16_t pids[] = {0x1011, 0x1100, 0x1200};
+    const bool raw[] = {false, true, false};
+    Recorder alone[3];
+    TsPassSettings settings;
+    settings.takeVideoReference = true;
+    for (int i = 0; i < 3; ++i) {
+        settings.pid = pids[i];
+        settings.rawPayload = raw[i];
+        ASSERT_TRUE(runTsPass(path, settings, alone[i], {}).ok());
+    }
+    Recorder together[3], nulls, twice;
+    const TsRoute routes[] = {{0x1011, false, &together[0]}, {0x1100, true, &together[1]}, {0x1FFF, true, &nulls},
+                              {0x1200, false, &together[2]}, {0x1011, true, &twice}};
+    const auto r = runTsPass(path, settings, routes, {});
+    ASSERT_TRUE(r.ok());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(together[i].pes.size(), alone[i].pes.size()) << i;
+        for (std::size_t k = 0; k < alone[i].pes.size(); ++k) {
+            EXPECT_EQ(together[i].pes[k].data, alone[i].pes[k].data) << i << " " << k;
+            EXPECT_EQ(together[i].pes[k].start.pts, alone[i].pes[k].start.pts);
+            EXPECT_EQ(together[i].pes[k].start.reference, alone[i].pes[k].start.reference);
+        }
+        EXPECT_EQ(together[i].raw, alone[i].raw) << i;
+    }
+    EXPECT_EQ(together[2].pes[0].start.reference, 0x1000u);  // the first video PTS, taken once
+    EXPECT_TRUE(nulls.raw.empty());
+    EXPECT_TRUE(twice.raw.empty() && twice.pes.empty());
+    ASSERT_EQ(r->routes.size(), 5u);
+    EXPECT_EQ(r->routes[0].packetsTaken, 30u * 3);
+    EXPECT_EQ(r->routes[1].packetsTaken, 30u);
+    EXPECT_EQ(r->routes[2].packetsTaken, 0u);
+    EXPECT_EQ(r->routes[3].packetsTaken, 30u);
+    EXPECT_EQ(r->routes[4].packetsTaken, 0u);
+    EXPECT_EQ(r->packetsTaken, 30u * 5);
+    EXPECT_EQ(r->packetsProcessed, ts.bytes.size() / 192);
+    EXPECT_FALSE(r->consumerFailed);
+}
+
+TEST(TsPass, AFailingRouteEndsOnlyItself) {
+    TsBuilder ts;
+    for (int i = 0; i < 20; ++i) {
+        ts.pes(0x1100, 0xBD, test::counting(50, static_cast<std::uint8_t>(i)), 0x2000 + i);
+        ts.pes(0x1200, 0xBD, test::counting(10, static_cast<std::uint8_t>(i)), 0x3000 + i);
+    }
+    test::TempDir dir;
+    const auto path = dir / "00001.m2ts";
+    test::writeFile(path, ts.bytes);
+    Recorder good;
+    FailingRecorder bad;
+    const TsRoute routes[] = {{0x1100, false, &bad}, {0x1200, false, &good}};
+    const auto r = runTsPass(path, TsPassSettings{}, routes, {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r->consumerFailed);
+    EXPECT_TRUE(r->routes[0].consumerFailed);
+    EXPECT_LT(r->routes[0].packetsTaken, 20u);
+    EXPECT_FALSE(r->routes[1].consumerFailed);
+    EXPECT_EQ(r->routes[1].packetsTaken, 20u);
+    EXPECT_EQ(good.pes.size(), 20u);
+    EXPECT_EQ(r->packetsProcessed, 40u);
+    EXPECT_EQ(r->partialBytes, 0u);
+
+    // With no route left the pass ends.
+    FailingRecorder alone;
+    const TsRoute one[] = {{0x1100, false, &alone}};
+    const auto ended = runTsPass(path, TsPassSettings{}, one, {});
+    ASSERT_TRUE(ended.ok());
+    EXPECT_TRUE(ended->consumerFailed);
+    EXPECT_LT(ended->packetsProcessed, 40u);
+}
+
 }  // namespace
 }  // namespace navelo

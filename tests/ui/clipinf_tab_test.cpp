@@ -318,6 +318,66 @@ TEST(ClipinfTab, AJumpFromAPlayItemReadsTheClipOnceWhateverWasLoadedBefore) {
     EXPECT_EQ(s.logLines().count("Reading 00006.clpi"), before + 1);
 }
 
+TEST(ClipinfTab, SeveralSelectedRowsAndSaveAllGoInOnePass) {
+    SampleWindow s;
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    auto* grid = s.find<QTableView>("sgCI");
+    grid->selectRow(2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid->visualRect(grid->model()->index(0, 1)).center());
+    QTest::mouseClick(s.find<QPushButton>("bSavePES"), Qt::LeftButton);
+    ASSERT_TRUE(s.waitForOperation());
+    const fs::path video = s.dir / "out" / "00006_PID1011_AVC_1080p_23.976_16_9.vis";
+    const fs::path pg = s.dir / "out" / "00006_PID1200_PG_eng.sup";
+    ASSERT_TRUE(fs::exists(video));
+    ASSERT_TRUE(fs::exists(pg));
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.dir / "out"), fs::directory_iterator{}), 2);
+    QStringList lines = s.logLines();
+    for (const auto& file : {video, pg}) {
+        EXPECT_TRUE(lines.contains(QString::fromStdString(file.string() + ":"))) << lines.join("\n").toStdString();
+    }
+    EXPECT_TRUE(lines.contains("8 source packets saved. (00:00:00)"));
+    const auto videoBytes = readFile(video);
+    const auto pgBytes = readFile(pg);
+
+    // Save all: the four streams, the two above unchanged.
+    s.w->optionsTab()->eWorkDir()->setText(QString::fromStdString((s.dir / "all").string()));
+    EXPECT_TRUE(s.find<QPushButton>("bSaveAll")->isEnabled());
+    QTest::mouseClick(s.find<QPushButton>("bSaveAll"), Qt::LeftButton);
+    ASSERT_TRUE(s.waitForOperation());
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.dir / "all"), fs::directory_iterator{}), 4);
+    EXPECT_TRUE(readFile(s.dir / "all" / video.filename()) == videoBytes);
+    EXPECT_TRUE(readFile(s.dir / "all" / pg.filename()) == pgBytes);
+    EXPECT_TRUE(s.find<QPushButton>("bSaveAll")->isEnabled());
+}
+
+TEST(ClipinfTab, CancelOfSaveAllRemovesEveryPartialFile) {
+    SampleWindow s(true);
+    const auto one = readFile(s.bdmv / "STREAM" / "00006.m2ts");
+    {
+        std::vector<std::uint8_t> big;
+        big.reserve(one.size() * 220);
+        for (int i = 0; i < 220; ++i) big.insert(big.end(), one.begin(), one.end());
+        writeFile(s.bdmv / "STREAM" / "00006.m2ts", big);
+    }
+    s.open();
+    s.w->showTab(ui::Tab::Clipinf);
+    s.w->setStopQuestion([] { return true; });
+    QTest::mouseClick(s.find<QPushButton>("bSaveAll"), Qt::LeftButton);
+    ASSERT_TRUE(s.w->longOperationRunning());
+    EXPECT_FALSE(s.find<QPushButton>("bSaveAll")->isEnabled());
+    EXPECT_FALSE(s.find<QPushButton>("bSavePES")->isEnabled());
+    QTest::mouseClick(s.w->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(s.waitForOperation());
+    const QStringList lines = s.logLines();
+    EXPECT_EQ(lines.count("Saving cancelled."), 1) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^The incomplete file .* was removed\\.$")).size(), 4);
+    EXPECT_TRUE(!fs::exists(s.dir / "out") || fs::is_empty(s.dir / "out"));
+    EXPECT_EQ(s.w->statusPanels()->panelText(1), QString(" Cancelled. "));
+    EXPECT_TRUE(s.find<QPushButton>("bSaveAll")->isEnabled());
+}
+
 TEST(ClipinfTab, ASecondLongOperationIsRefusedWithAWord) {
     SampleWindow s;
     s.open();
@@ -337,7 +397,7 @@ TEST(ClipinfTab, ASecondLongOperationIsRefusedWithAWord) {
     again.clipName = "00006";
     again.row = {"1011", "AVC", ""};
     again.outputFolder = (s.dir / "out").string();
-    emit s.w->clipinfTab()->extractionRequested(again);
+    emit s.w->clipinfTab()->extractionRequested({again});
     const auto loads = s.logLines().count("Checking required files and directories...");
     s.w->bReadBDMVClick();
     EXPECT_EQ(s.logLines().count(message), 3);
