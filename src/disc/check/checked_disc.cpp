@@ -67,10 +67,12 @@ CheckedDisc readCheckedDisc(const std::string& folder, Findings& findings) {
         findings.push_back(unreadable(d.disc.aborted->file, *d.disc.aborted));
     }
     if (isFile(d.root / kIndexFileName)) {
+        bool titlesDropped = false;
         d.index = readOne<TINDX>(d.root, kIndexFileName, findings,
                                  [](FieldReader& in) { return readIndex(in, std::nullopt); },
                                  [&](IndexRead r, std::optional<Error>& cut) {
                                      if (r.titleCountError) {
+                                         titlesDropped = true;
                                          findings.push_back({Severity::Error, "title-count", kIndexFileName, "Indexes",
                                                              std::nullopt,
                                                              "the file announces " + std::to_string(*r.titleCountError) +
@@ -79,6 +81,8 @@ CheckedDisc readCheckedDisc(const std::string& folder, Findings& findings) {
                                      cut = r.truncated;
                                      return std::move(r.model);
                                  });
+        // The reader keeps no title of such a file: rules that need the titles would only guess.
+        if (titlesDropped) d.index.reset();
     }
     if (isFile(d.root / kMovieObjectFileName)) {
         d.movieObject = readOne<TMOBJ>(d.root, kMovieObjectFileName, findings, readMovieObject,

@@ -109,6 +109,10 @@ const std::vector<Case>& cases() {
          {{"title-object-missing", "index.bdmv", "First Play"}}},
         {"BD-J top menu without bdjo", [](Fixture& f) { f.index.topMenu = {2, 0, 0, 0, "00007"}; },
          {{"title-bdjo-missing", "index.bdmv", "Top Menu"}}},
+        {"more than 999 titles", [](Fixture& f) {
+             f.index.titleCountField = 1000;
+             f.objects.push_back({0, {}});  // nothing is said about reaching it without the titles
+         }, {{"title-count", "index.bdmv", "Indexes"}}},
         {"HDMV title with a BD-J playback type", [](Fixture& f) { f.index.titles[0].playbackType = 2; },
          {{"title-type-bad", "index.bdmv", "title 1"}}},
         // MovieObject.bdmv
