@@ -115,10 +115,10 @@ private:
     }
 
     // The clip a stream entry draws from: the PlayItem's own (types 1 and 3) or a SubPath's (type 2).
-    void checkStream(const TStreamItem& s, const std::string& where, std::uint64_t at, const TPlayItem&, const TCLPI* mainClip) {
+    void checkStream(const TStreamItem& s, const std::string& where, std::uint64_t at, const TPlayItem& item, const TCLPI* mainClip) {
         const TCLPI* clip = mainClip;
         std::uint16_t pid = s.entry.ref_to_stream_PID_of_mainClip;
-        std::string clipName;
+        std::string clipName = item.Clip_Information_file_name;
         if (s.entry.stream_type == 2) {
             pid = s.entry.ref_to_stream_PID_of_subClip;
             const auto& paths = pl_.PlayList.SubPaths;
@@ -142,14 +142,13 @@ private:
         }
         if (!clip) return;
         const auto* stream = streamOf(*clip, pid);
-        const std::string clipText = clipName.empty() ? "its clip" : clipFile(d_, clipName);
         if (!stream) {
             add(Severity::Error, "stn-pid-missing", where, at,
-                fmt::format("PID {:04X} is not in the program of {}", pid, clipName.empty() ? "the PlayItem's clip" : clipText));
+                fmt::format("PID {:04X} is not in the program of {}", pid, clipFile(d_, clipName)));
         } else if (stream->stream_coding_type != s.attributes.stream_coding_type) {
             add(Severity::Error, "stn-coding-mismatch", where, at,
-                fmt::format("PID {:04X} has coding type {:02X} here and {:02X} in the clip", pid,
-                            s.attributes.stream_coding_type, stream->stream_coding_type));
+                fmt::format("PID {:04X} has coding type {:02X} here and {:02X} in {}", pid,
+                            s.attributes.stream_coding_type, stream->stream_coding_type, clipFile(d_, clipName)));
         }
     }
 

@@ -254,6 +254,19 @@ TEST(DiscCheck, SeveritiesOffsetsAndMessages) {
     EXPECT_EQ(findingSummary({}), "No findings.");
 }
 
+TEST(DiscCheck, StreamMessagesNameTheClip) {
+    TempDir dir;
+    Fixture f;
+    f.playlist.items[0].table = {{1, 1, 0, 0, 0, 0, 0},
+                                 mpls::cat({mpls::entryPlayItem(0x1011), mpls::videoAttr(0x02, 6, 1),
+                                            mpls::entryPlayItem(0x1100), mpls::audioAttr(0x80, 6, 1, "eng")})};
+    const Findings found = checkDisc(f.build(dir / "DISC").string());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].message, "PID 1011 has coding type 02 here and 1B in CLIPINF/00001.clpi");
+    EXPECT_EQ(found[1].message, "PID 1100 is not in the program of CLIPINF/00001.clpi");
+    EXPECT_EQ(found[1].where, "PlayItem 0 STN primary audio 1");
+}
+
 TEST(DiscCheck, AFolderWithoutADiscSaysOnlyWhatIsMissing) {
     TempDir dir;
     fs::create_directories(dir / "EMPTY" / "BDMV");
