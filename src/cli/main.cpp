@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
     auto* showIg = show->add_subcommand("ig", "A clip's Interactive Graphics menu as the Menu tab shows it");
     showIg->add_option("ARGS", igArgs, "DIR CLIP PID, or FILE.m2ts PID (PID hexadecimal, e.g. 1400)")->required();
 
+    bool checkJson = false;
+    auto* check = app.add_subcommand("check", "Check a disc: broken references, bad files, BACKUP copies");
+    check->add_option("DIR", dir, "BDMV folder")->required();
+    check->add_flag("--json", checkJson, "Print the findings as one JSON object");
+
     std::vector<std::string> files;
     std::string outDir;
     auto* resave = app.add_subcommand("resave", "Read and write files unchanged, comparing the bytes");
@@ -125,6 +130,7 @@ int main(int argc, char** argv) {
             }
             return runFind(dir, findPlayList, findClip, options);
         }
+        if (check->parsed()) return runCheck(dir, checkJson);
         if (resave->parsed()) return runResave(files, outDir, options);
         if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
         if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);

@@ -1,0 +1,20 @@
+#pragma once
+// The check rules, grouped by the kind of file they look at. Each adds its
+// findings to the list it is given.
+#include "disc/check/checked_disc.h"
+#include "disc/check/finding.h"
+
+namespace navelo {
+
+// Required items, file names, BACKUP copies, clips against stream files.
+void checkFolder(const CheckedDisc& d, Findings& out);
+// First Play, Top Menu and titles against movie objects and BD-J objects.
+void checkIndex(const CheckedDisc& d, Findings& out);
+// Every command, its targets, and objects nothing reaches.
+void checkMovieObjects(const CheckedDisc& d, Findings& out);
+// Clips, times, streams and marks of every PlayList, and PlayLists nothing plays.
+void checkPlayLists(const CheckedDisc& d, Findings& out);
+void checkSound(const CheckedDisc& d, Findings& out);
+void checkBdjos(const CheckedDisc& d, Findings& out);
+
+}  // namespace navelo
