@@ -180,6 +180,9 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     connect(bCIExtDat_, &QPushButton::clicked, this, &ClipinfTab::bCIExtDatClick);
     connect(bSavePES_, &QPushButton::clicked, this, &ClipinfTab::bSavePESClick);
     connect(sgCI_, &QTableView::clicked, this, &ClipinfTab::sgCIClick);
+    // The keyboard moves the selection as well as the mouse: "-> Menu" follows both.
+    connect(sgCI_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ClipinfTab::sgCIClick);
+    connect(sgCI_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClipinfTab::sgCIClick);
     connect(sgCI_, &QTableView::doubleClicked, this, &ClipinfTab::sgCIDblClick);
     connect(bLoadToMenu_, &QPushButton::clicked, this, &ClipinfTab::bLoadToMenuClick);
     resetViews();
@@ -318,6 +321,8 @@ void ClipinfTab::sgCIClick() {
     const auto row = selectedProgramRow();
     bLoadToMenu_->setEnabled(row && streamUsable_ && isIgPid(pidOfCell(row->pid)));
 }
+
+bool ClipinfTab::canLoadToMenu() const { return bLoadToMenu_->isEnabled(); }
 
 void ClipinfTab::bLoadToMenuClick() {
     const auto row = selectedProgramRow();
