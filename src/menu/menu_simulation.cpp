@@ -1,6 +1,7 @@
 #include "menu/menu_simulation.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,29 @@ std::uint32_t animationInterval(std::uint8_t frameRate, std::uint8_t frameRateCo
     const FrameRateTiming t = frameRateTiming(frameRate);
     if (!t.hasRate()) return 0;
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(t.numerator) * frameRateCode * 1000u / t.denominator);
+}
+
+void loadBmps(const IgMenu& menu, MenuPictures& pictures, std::size_t page) {
+    if (page >= menu.composition.pages.size()) return;
+    const TPage& p = menu.composition.pages[page];
+    const auto load = [&](std::uint32_t start, std::uint32_t end, std::size_t palette) {
+        if (start == kNoObjectId) return;
+        for (std::uint32_t id = start; id <= end && id < menu.objectCount(); ++id) {
+            if (!pictures.cached(id, palette)) pictures.picture(id, palette);
+        }
+    };
+    for (const TBOG& bog : p.BOGs) {
+        for (const TIGbutton& b : bog.buttons) {
+            load(b.normal_start_object_id_ref, b.normal_end_object_id_ref, p.palette_id_ref);
+            load(b.selected_start_object_id_ref, b.selected_end_object_id_ref, p.palette_id_ref);
+            load(b.activated_start_object_id_ref, b.activated_end_object_id_ref, p.palette_id_ref);
+        }
+    }
+    for (const Teffectseq* s : {&p.in_effects, &p.out_effects}) {
+        for (const Teffect& e : s->effects) {
+            for (const CompositionObject& o : e.composition_objects) load(o.object_id_ref, o.object_id_ref, e.palette_id_ref);
+        }
+    }
 }
 
 MenuSimulation::MenuSimulation(IgMenu& menu, MenuPictures& pictures, PlayerRegisters& registers, Engine& engine,
@@ -150,7 +174,7 @@ void MenuSimulation::delRect(int x0, int y0, int x1, int y1) {
     }
 }
 
-void MenuSimulation::drawButt(std::size_t id, State state, bool labels) {
+void MenuSimulation::drawButt(std::size_t id, State state, bool labels, bool advance) {
     const TIGbutton* b = button(id);
     const TPage* p = page();
     if (!b || !p) return;
@@ -170,7 +194,7 @@ void MenuSimulation::drawButt(std::size_t id, State state, bool labels) {
         repeat = false;
     }
     const std::uint32_t obj = static_cast<std::uint32_t>(start) + s.frame;
-    if (*animating) {
+    if (advance && *animating) {
         ++s.frame;
         if (static_cast<int>(s.frame) > static_cast<int>(end) - static_cast<int>(start)) {
             s.frame = 0;
@@ -278,6 +302,7 @@ void MenuSimulation::userTimeOutTick() { dispatch({Event::TimeOut}); }
 void MenuSimulation::animationTick() { dispatch({Event::Animation}); }
 void MenuSimulation::mousePress(int x, int y) { dispatch({Event::MousePress, x, y}); }
 void MenuSimulation::mouseMove(int x, int y) { dispatch({Event::MouseMove, x, y}); }
+void MenuSimulation::redraw() { dispatch({Event::Redraw}); }
 
 void MenuSimulation::press(MenuKey key) {
     static constexpr Event events[] = {Event::Up, Event::Down, Event::Left, Event::Right, Event::Select};
@@ -311,6 +336,7 @@ void MenuSimulation::handle(const Pending& p) {
         case Event::Start: doStart(); break;
         case Event::MousePress: doMousePress(p.x, p.y); break;
         case Event::MouseMove: doMouseMove(p.x, p.y); break;
+        case Event::Redraw: doRedraw(); break;
     }
 }
 
@@ -360,6 +386,22 @@ void MenuSimulation::doStart() {
         const TIGbutton* b = button(id);
         if (inBog && b && b->auto_action_flag == 1) runButton(id);
     }
+}
+
+void MenuSimulation::doRedraw() {
+    if (!page()) return;
+    clearCanvas();
+    const std::uint16_t selected = psr10();
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (states_[i].shown && i != selected) drawButt(i, State::Normal, true, false);
+    }
+    if (button(selected)) drawButt(selected, State::Selected, true, false);
+}
+
+std::uint64_t MenuSimulation::nowMs() const {
+    if (callbacks_.clockMs) return callbacks_.clockMs();
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void MenuSimulation::doDirection(MenuKey key) {
@@ -509,10 +551,13 @@ void MenuSimulation::playEffects(const Teffectseq& s, const std::function<void(c
         for (const auto& o : e.composition_objects) eraseWindow(o.window_id_ref, true);
         for (const auto& o : e.composition_objects) drawEffectObject(s, e, o);
         const std::uint32_t d = e.effect_duration / 90u;
+        const std::uint64_t shownAt = nowMs();
         show(d);
         if (frame) frame({i, at, d});
-        status("Effect: " + std::to_string(i) + "  duration: " + std::to_string(d) + "ms, displayed: " + std::to_string(d) +
-               " ms");
+        // What the user saw: the wait may run long (events handled meanwhile) or be cut short.
+        const std::uint64_t displayed = nowMs() - shownAt;
+        status("Effect: " + std::to_string(i) + "  duration: " + std::to_string(d) + "ms, displayed: " +
+               std::to_string(displayed) + " ms");
         at += d;
     }
     for (std::size_t w = 0; w < s.windowsHeld(); ++w) eraseWindow(w, false);

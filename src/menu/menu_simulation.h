@@ -58,6 +58,9 @@ struct MenuSimulationCallbacks {
     std::function<void(std::uint32_t waitMs)> showCanvas = {};
     // SetButtonPage switched the shown page: the page list follows.
     std::function<void(std::size_t)> pageShown = {};
+    // A millisecond clock for the time an effect frame really stayed on show
+    // (a steady clock when not given).
+    std::function<std::uint64_t()> clockMs = {};
 };
 
 class MenuSimulation final : public MenuHooks {
@@ -90,6 +93,11 @@ public:
     void mouseMove(int x, int y);
     void userTimeOutTick();
     void animationTick();
+    // A view option or a colour changed: the page is drawn again as it stands,
+    // the selection and every shown button at its current frame. No command
+    // runs, no register changes, no sound plays, no animation advances and no
+    // effect plays; only Start starts.
+    void redraw();
 
     // Timer intervals in milliseconds (0: the timer never fires).
     std::uint32_t animationIntervalMs() const { return animationIntervalMs_; }
@@ -134,7 +142,7 @@ public:
     void drawPage();
 
 private:
-    enum class Event { Up, Down, Left, Right, Select, TimeOut, Animation, Start, MousePress, MouseMove };
+    enum class Event { Up, Down, Left, Right, Select, TimeOut, Animation, Start, MousePress, MouseMove, Redraw };
     struct Pending {
         Event event;
         int x = 0;
@@ -151,6 +159,8 @@ private:
     void doAnimation();
     void doMousePress(int x, int y);
     void doMouseMove(int x, int y);
+    void doRedraw();
+    std::uint64_t nowMs() const;
 
     void runButton(std::uint16_t id);
     const TPage* page() const;
@@ -159,7 +169,7 @@ private:
     std::uint16_t psr10() const;
     std::uint16_t psr11() const;
 
-    void drawButt(std::size_t id, State state, bool labels);
+    void drawButt(std::size_t id, State state, bool labels, bool advance = true);
     void drawSButton();
     void drawAButton();
     void drawAButtAll();
@@ -196,6 +206,11 @@ private:
     bool busy_ = false;
     std::deque<Pending> queue_;
 };
+
+// LoadBmps: every object page p uses decoded into the picture cache: the
+// buttons' normal, selected and activated sequences in the page's palette and
+// the in- and out-effects' objects in each effect's palette.
+void loadBmps(const IgMenu& menu, MenuPictures& pictures, std::size_t page);
 
 // The animation timer's interval for a page: numerator × code × 1000 / denominator, 0 without a timing pair.
 std::uint32_t animationInterval(std::uint8_t frameRate, std::uint8_t frameRateCode);

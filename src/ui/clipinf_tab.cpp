@@ -189,6 +189,9 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     connect(bSavePES_, &QPushButton::clicked, this, &ClipinfTab::bSavePESClick);
     connect(bSaveAll_, &QPushButton::clicked, this, &ClipinfTab::bSaveAllClick);
     connect(sgCI_, &QTableView::clicked, this, &ClipinfTab::sgCIClick);
+    // The keyboard moves the selection as well as the mouse: "-> Menu" follows both.
+    connect(sgCI_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ClipinfTab::sgCIClick);
+    connect(sgCI_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ClipinfTab::sgCIClick);
     connect(sgCI_, &QTableView::doubleClicked, this, &ClipinfTab::sgCIDblClick);
     connect(bLoadToMenu_, &QPushButton::clicked, this, &ClipinfTab::bLoadToMenuClick);
     resetViews();
@@ -334,6 +337,8 @@ void ClipinfTab::sgCIClick() {
     const auto row = selectedProgramRow();
     bLoadToMenu_->setEnabled(row && streamUsable_ && isIgPid(pidOfCell(row->pid)));
 }
+
+bool ClipinfTab::canLoadToMenu() const { return bLoadToMenu_->isEnabled(); }
 
 void ClipinfTab::bLoadToMenuClick() {
     const auto row = selectedProgramRow();

@@ -32,6 +32,9 @@ class TextGridModel;
 class ClipinfTab : public QWidget {
     Q_OBJECT
 public:
+    // An IG stream of a readable clip is selected: "-> Menu" can load it (the Menu tab's Load).
+    bool canLoadToMenu() const;
+    void loadSelectedToMenu() { bLoadToMenuClick(); }
     explicit ClipinfTab(Log& log, QWidget* parent = nullptr);
 
     void setClips(const std::vector<std::string>& names);

@@ -173,6 +173,19 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     connect(clipinfTab_, &ClipinfTab::clipChanged, this, [this] {
         if (static_cast<Tab>(pages_->currentIndex()) == Tab::Clipinf) PageControlChange();
     });
+    connect(menuTab_, &MenuTab::loadRequested, this, [this] {
+        if (clipinfTab_->canLoadToMenu()) {
+            clipinfTab_->loadSelectedToMenu();
+            return;
+        }
+        showTab(Tab::Clipinf);
+        log_->slog("Select an IG stream on the CLIPINF tab and press -> Menu, or double-click it", 1);
+    });
+    // The button commands of the menu change registers: the panel shows them as they are.
+    connect(menuTab_, &MenuTab::simulationRan, this, [this] {
+        registerPanel_->refresh();
+        executePanel_->showLine(engine_.line());
+    });
     connect(bdmvTab_, &BdmvTab::buttonPageRequested, this, [this](const NavigationCommand& command) {
         if (!menuTab_->hasMenu()) return;
         showTab(Tab::Menu);
@@ -250,6 +263,7 @@ QWidget* MainWindow::buildMenuTab() {
             return m;
         },
         [this] { return menuOptions_->cbBackground()->isChecked() ? optionsTab_->backgroundPicture() : QString(); });
+    menuTab_->setPreloadSource([this] { return optionsTab_->preLoad(); });
     connect(optionsTab_, &OptionsTab::coloursChanged, menuTab_, &MenuTab::backgroundChanged);
     connect(optionsTab_, &OptionsTab::backgroundPictureChanged, menuTab_, &MenuTab::backgroundChanged);
     connect(menuOptions_->cbBackground(), &QCheckBox::toggled, menuTab_, &MenuTab::backgroundChanged);
@@ -485,6 +499,7 @@ void MainWindow::PageControlChange() {
     bSave_->setEnabled(false);
     bFind_->hide();
     executePanel_->hide();
+    executePanel_->cbObject()->show();
     registerPanel_->hide();
     switch (static_cast<Tab>(pages_->currentIndex())) {
         case Tab::Bdmv: {
@@ -516,6 +531,14 @@ void MainWindow::PageControlChange() {
             break;
         }
         case Tab::Menu:
+            executePanel_->cbObject()->hide();  // the run belongs to a button, not a movie object
+            // Watching the button commands change PSRs and GPRs is what the simulation is for.
+            bSave_->show();
+            executePanel_->show();
+            registerPanel_->show();
+            registerPanel_->refresh();
+            executePanel_->bStart()->setEnabled(menuTab_->hasMenu());
+            break;
         case Tab::Bdjo:
             bSave_->show();
             break;
@@ -542,6 +565,11 @@ void MainWindow::resetRegisters() {
 }
 
 void MainWindow::bStartClick() {
+    if (static_cast<Tab>(pages_->currentIndex()) == Tab::Menu) {
+        engine_.setTrace(executePanel_->cbTrace()->isChecked());
+        menuTab_->bStartClick();
+        return;
+    }
     if (static_cast<Tab>(pages_->currentIndex()) != Tab::Bdmv) return;
     const auto* program = bdmvTab_->selectedCommands();
     if (!program || program->empty()) return;

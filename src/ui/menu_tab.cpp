@@ -27,11 +27,19 @@
 #include "navigation/command_codec.h"
 #include "ui/command_delegate.h"
 #include "ui/menu_display_options.h"
+#include "ui/menu_page_view.h"
 
 namespace navelo::ui {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kLoadHint = "Select an IG stream on the CLIPINF tab and press -> Menu, or double-click it";
+
+// Enter in a header field moves on, in the order of the fields.
+void enterMovesTo(QLineEdit* from, QWidget* to) {
+    QObject::connect(from, &QLineEdit::returnPressed, to, [to] { to->setFocus(Qt::TabFocusReason); });
+}
 
 std::uint32_t hexDigits(const QString& text) {
     std::uint32_t v = 0;
@@ -76,6 +84,17 @@ MenuTab::MenuTab(Log& log, QWidget* parent) : QWidget(parent), log_(log), object
     setObjectName("tsMenu");
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 4);
+    // While empty the tab says how a menu gets here, and loads one itself.
+    auto* loadRow = new QHBoxLayout;
+    bLoad_ = new QPushButton("Load");
+    bLoad_->setObjectName("bMenuLoad");
+    bLoad_->setToolTip("Load the IG stream selected on the CLIPINF tab");
+    lLoadHint_ = new QLabel(kLoadHint);
+    lLoadHint_->setObjectName("lMenuLoadHint");
+    loadRow->addWidget(bLoad_);
+    loadRow->addWidget(lLoadHint_, 1);
+    v->addLayout(loadRow);
+    connect(bLoad_, &QPushButton::clicked, this, &MenuTab::loadRequested);
     buildHeader(this);
     pcMenu_ = new QTabWidget;
     pcMenu_->setObjectName("pcMenu");
@@ -179,6 +198,15 @@ void MenuTab::buildHeader(QWidget* page) {
     connect(cbPalette_, &QComboBox::currentIndexChanged, this, chosen);
     connect(cbPaletteOnly_, &QCheckBox::toggled, this, chosen);
     connect(bStart_, &QPushButton::clicked, this, &MenuTab::bStartClick);
+    enterMovesTo(heUOP1_, heUOP2_);
+    enterMovesTo(heUOP2_, ieFrameRate_);
+    enterMovesTo(ieFrameRate_, heDefSel_);
+    enterMovesTo(heDefSel_, heDefAct_);
+    enterMovesTo(heDefAct_, hePalette_);
+    enterMovesTo(hePalette_, cbPage_);
+    enterMovesTo(teTimeOut_, cbPage_);
+    // A click on a count of effect windows or effects opens them on the Effects sub-tab.
+    for (QLineEdit* f : {ieInWindows_, ieInEffects_, ieOutWindows_, ieOutEffects_}) f->installEventFilter(this);
 }
 
 QWidget* MenuTab::buildBogPage() {
@@ -234,26 +262,6 @@ QWidget* MenuTab::buildBogPage() {
     });
     connect(sgMCommands_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (const auto mode = pickEditMode(this, sgMCommands_, at, commandEditMode_)) setCommandEditMode(*mode);
-    });
-    return page;
-}
-
-QWidget* MenuTab::buildPageView() {
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    options_ = new MenuDisplayOptions(nullptr, 5);
-    v->addWidget(options_);
-    pageView_ = new QLabel;
-    pageView_->setObjectName("imPage");
-    pageView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pageScroll_ = new QScrollArea;
-    pageScroll_->setObjectName("sbPage");
-    pageScroll_->setWidget(pageView_);
-    pageScroll_->setWidgetResizable(false);
-    v->addWidget(pageScroll_, 1);
-    connect(options_, &MenuDisplayOptions::displayChanged, this, [this] {
-        if (menu_ && !canvas_.empty()) bStartClick();
     });
     return page;
 }
@@ -325,6 +333,10 @@ void MenuTab::clearMenu() {
     // The simulation refers to the menu and its pictures: it goes first.
     sim_.reset();
     if (pNavigate_) pNavigate_->setEnabled(false);
+    // Nothing of the old menu keeps running or showing.
+    if (tUserTO_) tUserTO_->stop();
+    if (tDrawRep_) tDrawRep_->stop();
+    fullScreenToggled(false);
     menu_.reset();
     pictures_.reset();
     states_.clear();
@@ -338,9 +350,10 @@ void MenuTab::clearMenu() {
         g->setColumnCount(0);
     }
     lInfo_->setText("-");
+    lLoadHint_->show();
     objectView_->clear();
     lObjectInfo_->clear();
-    pageView_->clear();
+    pageView_->setImage(QImage());
     setViewsEnabled(false);
     filling_ = was;
 }
@@ -361,6 +374,7 @@ void MenuTab::setMenu(IgMenu menu) {
     teTimeOut_->setText(q(userTimeOutText(menu_->composition.user_time_out_duration)));
     lInfo_->setText(q(menuInfoLabel(menu_->composition)));
     filling_ = false;
+    lLoadHint_->hide();
     setViewsEnabled(true);
     if (cbPage_->count() > 0) {
         filling_ = true;
@@ -435,6 +449,7 @@ void MenuTab::refreshPageViews() {
     if (!p) return;
     if (pNavigate_) pNavigate_->setEnabled(sim_ != nullptr);
     if (sim_ && tDrawRep_) tDrawRep_->setInterval(static_cast<int>(sim_->animationIntervalMs()));
+    preloadPage();
     fillHeader(*p);
     fillGrid(sgBOG_, navelo::bogGrid(*p), true);
     sgBOG_->setCurrentCell(0, 1);
@@ -618,78 +633,5 @@ void MenuTab::ShowButtonPic(std::uint16_t object, std::uint16_t palette) {
 }
 
 const QImage& MenuTab::objectViewImage() const { return *objectImage_; }
-
-void MenuTab::backgroundChanged() {
-    background_.reset();
-    if (menu_ && !canvas_.empty()) bStartClick();
-}
-
-void MenuTab::ensureBackground() {
-    const MenuColours colours = colours_ ? colours_() : MenuColours{};
-    if (!background_) {
-        const QString file = backgroundPicture_ ? backgroundPicture_() : QString();
-        std::optional<RgbaPicture> picture;
-        if (!file.isEmpty()) {
-            QImage image(file);
-            if (!image.isNull()) {
-                image = image.convertToFormat(QImage::Format_RGBA8888);
-                RgbaPicture pic(image.width(), image.height());
-                for (int y = 0; y < image.height(); ++y) {
-                    std::memcpy(&pic.at(0, y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
-                }
-                picture = std::move(pic);
-            }
-        }
-        background_ = makeBackground(colours.background, picture ? &*picture : nullptr);
-    }
-}
-
-void MenuTab::bStartClick() {
-    TPage* p = page();
-    if (!p) return;
-    ensureBackground();
-    if (sim_) {
-        simulationOptions();
-        sim_->setBackground(*background_);
-        sim_->start();
-        tUserTO_->setInterval(static_cast<int>(sim_->userTimeOutIntervalMs()));
-        if (sim_->userTimeOutIntervalMs() > 0) tUserTO_->start();
-        tDrawRep_->setInterval(static_cast<int>(sim_->animationIntervalMs()));
-        if (sim_->animationRunning()) tDrawRep_->start();
-        else tDrawRep_->stop();
-        paintSimulation();
-        return;
-    }
-    const MenuColours colours = colours_ ? colours_() : MenuColours{};
-    PageDrawOptions draw;
-    draw.colours = colours;
-    draw.showButtonId = options_->cbButtonId()->isChecked();
-    draw.showObjectId = options_->cbObjectId()->isChecked();
-    draw.showButtonFrame = options_->cbButtonFrame()->isChecked();
-    const auto pageIndex = static_cast<std::size_t>(currentPage());
-    const ComposedPage composed = composePage(*menu_, *pictures_, pageIndex, startSelection(*menu_, pageIndex), *background_, draw);
-    canvas_ = composed.canvas;
-    paintCanvas(canvas_, composed.labels);
-}
-
-void MenuTab::paintCanvas(const RgbaPicture& canvas, const std::vector<PageLabel>& labels) {
-    QImage image = toImage(canvas);
-    if (!labels.empty()) {
-        QPainter painter(&image);
-        QFont font = painter.font();
-        font.setPixelSize(11);
-        painter.setFont(font);
-        for (const auto& l : labels) {
-            const auto c = unpackRgba(l.background);
-            const QString text = q(l.text);
-            const QRect box(l.x, l.y, painter.fontMetrics().horizontalAdvance(text) + 2, painter.fontMetrics().height());
-            painter.fillRect(box, QColor(c[0], c[1], c[2]));
-            painter.setPen(Qt::black);
-            painter.drawText(box, Qt::AlignCenter, text);
-        }
-    }
-    pageView_->setPixmap(QPixmap::fromImage(image));
-    pageView_->resize(image.size());
-}
 
 }  // namespace navelo::ui

@@ -38,6 +38,8 @@ struct PlayerRegisters;
 namespace navelo::ui {
 
 class MenuDisplayOptions;
+class MenuFullScreen;
+class MenuPageView;
 
 // A picture of the menu library as a QImage (its own copy of the pixels).
 QImage toImage(const RgbaPicture& picture);
@@ -89,8 +91,16 @@ public:
     void setButtonPageJump(const NavigationCommand& command);
     // The grid cells a test or a caller may edit: the command grid's edit mode.
     void setCommandEditMode(bool on);
-    // Background or colours changed: rebuilt at the next draw.
+    // Background or colours changed: the page is drawn again as it stands.
     void backgroundChanged();
+    // A view option or colour changed: the page drawn again as it stands, with
+    // its selection and button states; no command runs and no register changes.
+    // Only Start starts.
+    void redrawPage();
+    // "Preload all bitmap of the page": read when a page is selected.
+    void setPreloadSource(std::function<bool()> preload) { preload_ = std::move(preload); }
+    // The full-screen window while "Show Full Screen" is ticked (else null).
+    MenuFullScreen* fullScreen() const { return fullScreen_; }
 
     QTableWidget* bogGrid() const { return sgBOG_; }
     QTableWidget* buttonGrid() const { return sgButton_; }
@@ -119,11 +129,18 @@ public:
     void sgEffCompObjectsDblClick();
     // "Play": the shown effect sequence on the page view, frame by frame with its timing.
     void bEffectsPlayClick();
-    QScrollArea* pageScroll() const { return pageScroll_; }
+    QScrollArea* pageScroll() const;
+    MenuPageView* pageView() const { return pageView_; }
     QLineEdit* cropField(int i) const { return neCrop_[static_cast<std::size_t>(i)]; }
     // The button grid's edit mode (right-click menu): "value", "a.act.", "n.repeat", "s.sound", "s.repeat".
     void setButtonEditMode(bool on);
     void buttonCellEdited(int row, int column);
+
+signals:
+    // Button commands may have run (registers changed).
+    void simulationRan();
+    // The tab's "Load" button: load the IG stream chosen on the CLIPINF tab.
+    void loadRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -141,6 +158,9 @@ private:
     void ensureBackground();
     void paintCanvas(const RgbaPicture& canvas, const std::vector<PageLabel>& labels);
     void paintSimulation();
+    void fullScreenToggled(bool on);
+    void composeWithoutSimulation();
+    void preloadPage();
     void pageShownBySimulation(std::size_t page);
     void refreshPageViews();
     void buildHeader(QWidget* page);
@@ -198,8 +218,11 @@ private:
     QTableWidget* sgMCommands_;
     QLabel* objectView_;
     QLabel* lObjectInfo_;
-    QLabel* pageView_;
-    QScrollArea* pageScroll_;
+    MenuPageView* pageView_;
+    MenuFullScreen* fullScreen_ = nullptr;
+    QPushButton* bLoad_ = nullptr;
+    QLabel* lLoadHint_ = nullptr;
+    std::function<bool()> preload_;
     MenuDisplayOptions* options_;
     QRadioButton* rbIn_;
     QRadioButton* rbOut_;

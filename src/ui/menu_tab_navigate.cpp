@@ -19,10 +19,13 @@
 #include "interpreter/engine.h"
 #include "interpreter/player_registers.h"
 #include "ui/menu_display_options.h"
+#include "ui/menu_page_view.h"
 #include "ui/menu_tab.h"
 #include "ui/virtual_key.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
 namespace navelo::ui {
 
@@ -60,8 +63,6 @@ QWidget* MenuTab::buildNavigatePanel() {
     tDrawRep_->setInterval(1000);
     connect(tDrawRep_, &QTimer::timeout, this, &MenuTab::tDrawRepTimer);
 
-    pageView_->installEventFilter(this);
-    pageView_->setMouseTracking(true);
     return pNavigate_;
 }
 
@@ -86,8 +87,7 @@ void MenuTab::makeSimulation() {
     callbacks.showCanvas = [this](std::uint32_t waitMs) {
         paintSimulation();
         if (pendingScroll_) {
-            pageScroll_->horizontalScrollBar()->setValue(pendingScroll_->x());
-            pageScroll_->verticalScrollBar()->setValue(pendingScroll_->y());
+            pageView_->scrollToPage(*pendingScroll_);
             pendingScroll_.reset();
         }
         // The wait keeps the window alive; keys pressed meanwhile are queued by the simulation.
@@ -112,6 +112,7 @@ void MenuTab::simulationOptions() {
     o.showOutEffects = options_->cbOutEffect()->isChecked();
     o.showWindowFrame = options_->cbWindowFrame()->isChecked();
     o.draw.colours = colours_ ? colours_() : MenuColours{};
+    o.windowFrame = o.draw.colours.window;
     o.draw.showButtonFrame = options_->cbButtonFrame()->isChecked();
     o.draw.showButtonId = options_->cbButtonId()->isChecked();
     o.draw.showObjectId = options_->cbObjectId()->isChecked();
@@ -141,6 +142,7 @@ void MenuTab::navigate(MenuKey key) {
     simulationOptions();
     sim_->press(key);
     paintSimulation();
+    emit simulationRan();
 }
 
 void MenuTab::tUserTOTimer() {
@@ -148,6 +150,7 @@ void MenuTab::tUserTOTimer() {
     simulationOptions();
     sim_->userTimeOutTick();
     paintSimulation();
+    emit simulationRan();
 }
 
 void MenuTab::tDrawRepTimer() {
@@ -166,6 +169,7 @@ void MenuTab::pageMouse(int x, int y, bool press) {
     if (press) sim_->mousePress(x, y);
     else sim_->mouseMove(x, y);
     paintSimulation();
+    emit simulationRan();
 }
 
 bool MenuTab::eventFilter(QObject* watched, QEvent* event) {
@@ -179,14 +183,13 @@ bool MenuTab::eventFilter(QObject* watched, QEvent* event) {
             if (code != 0) log_.slog(std::to_string(code), 1);
         }
     }
-    if (watched == pageView_ && sim_) {
-        // The page view shows the canvas 1:1 from its top-left corner: widget pixels are page pixels.
-        if (event->type() == QEvent::MouseButtonPress) {
-            const auto* m = static_cast<QMouseEvent*>(event);
-            pageMouse(m->position().toPoint().x(), m->position().toPoint().y(), true);
-        } else if (event->type() == QEvent::MouseMove) {
-            const auto* m = static_cast<QMouseEvent*>(event);
-            pageMouse(m->position().toPoint().x(), m->position().toPoint().y(), false);
+    // A click on a count of effect windows or effects shows them on the Effects sub-tab.
+    if (event->type() == QEvent::MouseButtonPress && menu_) {
+        const bool in = watched == ieInWindows_ || watched == ieInEffects_;
+        const bool out = watched == ieOutWindows_ || watched == ieOutEffects_;
+        if (in || out) {
+            (in ? rbIn_ : rbOut_)->setChecked(true);
+            pcMenu_->setCurrentIndex(2);
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -494,5 +494,100 @@ TEST(MenuEdits, CropValues) {
     EXPECT_EQ(o.object_cropping_horizontal_position, 0);
 }
 
+
+TEST(MenuSimulationRedraw, AViewOptionRedrawsThePageAsItStandsAndRunsNothing) {
+    // Page 0: button 0 is its BOG's default valid auto-action button (Start runs
+    // it); 1 and 2 sit right of it, 1 with a command of its own.
+    IgMenu m = makeMenu({makePage(0, kNone,
+                                  {makeBog(0, {makeButton(0, {0, 0, 0, 0}, {addImmediate(3, 1)}, true)}),
+                                   makeBog(1, {makeButton(1, {1, 1, 1, 2}, {moveImmediate(4, 9)}),
+                                               makeButton(2, {2, 2, 1, 2}, {moveImmediate(5, 1)})})})});
+    // Objects that never occurred draw as empty pictures; the labels show what was drawn.
+    m.objects.resize(3);
+    for (auto& g : m.composition.pages[0].BOGs) {
+        for (auto& b : g.buttons) {
+            b.button_horizontal_position = static_cast<std::uint16_t>(100 * b.button_id + 40);
+            b.normal_start_object_id_ref = b.normal_end_object_id_ref = 1;
+            b.selected_start_object_id_ref = b.selected_end_object_id_ref = 2;
+            m.pageButtons[0].set(b);
+        }
+    }
+    Rig rig(std::move(m));
+    rig.sim.start();
+    ASSERT_EQ(rig.regs.GPR[3], 1u) << "Start runs the auto-action button";
+    rig.regs.PSR[10] = 1;
+    rig.sim.press(MenuKey::Right);
+    ASSERT_EQ(rig.psr10(), 2u);
+    const PlayerRegisters before = rig.regs;
+    const std::size_t soundsBefore = rig.sounds.size();
+    for (bool ids : {true, false, true}) {
+        MenuSimulationOptions o;
+        o.draw.showButtonId = ids;
+        o.playButtonSound = true;
+        o.showInEffects = true;
+        rig.sim.setOptions(o);
+        rig.sim.redraw();
+        EXPECT_EQ(rig.regs.GPR, before.GPR) << "no command ran";
+        EXPECT_EQ(rig.regs.PSR, before.PSR) << "the selection and the page stay";
+        EXPECT_EQ(rig.sounds.size(), soundsBefore) << "no sound";
+        std::vector<std::string> texts;
+        for (const PageLabel& l : rig.sim.labels()) texts.push_back(l.text);
+        std::sort(texts.begin(), texts.end());
+        const std::vector<std::string> expected = ids ? std::vector<std::string>{"0000", "0001", "0002"} : std::vector<std::string>{};
+        EXPECT_EQ(texts, expected) << "every shown button and the selection are drawn again";
+    }
+    const MenuColours colours;
+    for (const PageLabel& l : rig.sim.labels()) {
+        if (l.text == "0002") EXPECT_EQ(l.background, colours.selectedButton) << "the selection is kept";
+    }
+}
+
+TEST(MenuSimulationRedraw, AnimationFramesDoNotAdvance) {
+    IgMenu m = rowMenu();
+    m.objects.resize(4);
+    for (auto& b : m.composition.pages[0].BOGs[0].buttons) {
+        b.normal_start_object_id_ref = 1;
+        b.normal_end_object_id_ref = 3;
+        b.normal_repeat_flag = 1;
+        m.pageButtons[0].set(b);
+    }
+    m.composition.pages[0].BOGs[0].default_valid_button_id_ref = 1;
+    Rig rig(std::move(m));
+    MenuSimulationOptions o;
+    o.buttonAnimation = true;
+    rig.sim.setOptions(o);
+    rig.sim.start();
+    rig.sim.press(MenuKey::Right);
+    rig.sim.press(MenuKey::Left);
+    rig.sim.animationTick();
+    const auto frame = rig.sim.states()[1].frame;
+    rig.sim.redraw();
+    rig.sim.redraw();
+    EXPECT_EQ(rig.sim.states()[1].frame, frame);
+    EXPECT_TRUE(rig.sim.states()[1].normalAnimating);
+}
+
+TEST(MenuSimulationEffects, TheStatusLineReportsTheTimeActuallyDisplayed) {
+    IgMenu m = rowMenu();
+    Teffectseq& in = m.composition.pages[0].in_effects;
+    in.number_of_windows = 1;
+    in.windows[0] = {0, 0, 0, 32, 32};
+    Teffect e;
+    e.effect_duration = 45000;  // 500 ms planned
+    in.effects.push_back(e);
+    in.number_of_effects = 1;
+    Rig rig(std::move(m));
+    std::uint64_t clock = 1000;
+    std::vector<std::string> lines;
+    rig.sim.setCallbacks({.playSound = {},
+                          .status = [&](const std::string& t) { lines.push_back(t); },
+                          .showCanvas = [&](std::uint32_t wait) { clock += wait + 37; },  // the wait ran long
+                          .pageShown = {},
+                          .clockMs = [&] { return clock; }});
+    rig.sim.playEffects(rig.menu.composition.pages[0].in_effects);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Effect: 0  duration: 500ms, displayed: 537 ms");
+}
+
 }  // namespace
 }  // namespace navelo

@@ -33,6 +33,16 @@
 #include "ui/log_view.h"
 #include "ui/main_window.h"
 #include "ui/menu_display_options.h"
+#include "ui/menu_page_view.h"
+#include "ui/execute_panel.h"
+#include "ui/option_widgets.h"
+#include "ui/register_panel.h"
+#include "interpreter/engine.h"
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QRadioButton>
+#include <functional>
+#include <cmath>
 #include "ui/menu_tab.h"
 #include "ui/options_tab.h"
 #include "ui/status_panels.h"
@@ -404,6 +414,272 @@ TEST(MenuTab, KeyCodesOnStatusPanelOneWhileThePageViewShows) {
     m->subTabs()->setCurrentIndex(0);
     QTest::keyClick(target, Qt::Key_A);
     EXPECT_EQ(s.w->statusPanels()->panelText(1).trimmed(), QString("116")) << "only while the page view shows";
+}
+
+
+// The sample menu loaded, the Menu tab shown on a window of the given size.
+struct ShownMenu {
+    SampleWindow s;
+    ui::MenuTab* m = nullptr;
+    explicit ShownMenu(QSize size = QSize(1000, 700)) {
+        s.open();
+        s.w->resize(size);
+        s.w->show();
+        s.w->runMenuLoad(QString::fromStdString((kSample / "STREAM/00006.m2ts").string()), "00006.m2ts", 0x1400);
+        EXPECT_TRUE(s.waitForOperation());
+        s.w->showTab(ui::Tab::Menu);
+        m = s.menu();
+        QApplication::processEvents();
+    }
+    const TIGbutton& tableButton(std::size_t page, std::size_t id) const { return m->menu()->pageButtons[page][id]; }
+    // The centre of a button's selected picture, in page pixels.
+    QPoint centre(const TIGbutton& b) const {
+        const TIGobject& o = m->menu()->objects[b.selected_start_object_id_ref];
+        return {b.button_horizontal_position + o.object_width / 2, b.button_vertical_position + o.object_height / 2};
+    }
+    // Where a page pixel shows in the page view's canvas widget.
+    QPoint onScreen(QPoint page) const {
+        const QRect r = m->pageView()->pictureRect();
+        const QImage& image = m->pageView()->image();
+        return {r.x() + static_cast<int>((page.x() + 0.5) * r.width() / image.width()),
+                r.y() + static_cast<int>((page.y() + 0.5) * r.height() / image.height())};
+    }
+};
+
+TEST(MenuTab, AViewOptionOrColourRedrawsThePageAndRunsNoCommand) {
+    ShownMenu t;
+    ui::MenuTab* m = t.m;
+    auto& regs = t.s.w->registers();
+    QTest::mouseClick(t.s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    m->navigate(MenuKey::Down);
+    ASSERT_EQ(regs.PSR[10], 1u);
+    regs.GPR[7] = 1234;
+    t.s.w->executePanel()->cbTrace()->setChecked(true);
+    const PlayerRegisters before = regs;
+    const TIGbutton& chapters = t.tableButton(0, 1);
+    const int x = chapters.button_horizontal_position, y = chapters.button_vertical_position;
+    for (const char* name : {"cbButtonFrame", "cbButtonId", "cbObjectId", "cbWindowFrame", "cbInEffect", "cbOutEffect",
+                             "cbPlaySound", "cbAnimate"}) {
+        auto* box = t.s.find<QCheckBox>(name);
+        box->setChecked(!box->isChecked());
+        EXPECT_EQ(regs.GPR, before.GPR) << name << ": no command ran";
+        EXPECT_EQ(regs.PSR, before.PSR) << name << ": PSR10 and the page stay";
+        EXPECT_FALSE(t.s.w->engine().traceRunning()) << name << ": no stepped run began";
+        if (std::string(name) == "cbButtonFrame") {
+            EXPECT_EQ(m->pageCanvas().at(x, y), packRgba(255, 0, 0, 255)) << "the selected button redrawn with its frame";
+        }
+    }
+    t.s.w->optionsTab()->colSelectedFrame()->setColour(QColor(0, 255, 255));
+    EXPECT_EQ(regs.GPR, before.GPR);
+    EXPECT_EQ(regs.PSR, before.PSR);
+    if (t.s.find<QCheckBox>("cbButtonFrame")->isChecked()) {
+        EXPECT_EQ(m->pageCanvas().at(x, y), packRgba(0, 255, 255, 255)) << "the colour is the one chosen";
+    }
+}
+
+TEST(MenuTab, RegistersAndExecutePanelShowOnTheMenuTabAndFollowTheCommands) {
+    ShownMenu t;
+    EXPECT_TRUE(t.s.w->registerPanel()->isVisible());
+    EXPECT_TRUE(t.s.w->executePanel()->isVisible());
+    EXPECT_TRUE(t.s.w->executePanel()->bStart()->isEnabled());
+    auto* number = t.s.find<QLineEdit>("iePSRnum");
+    auto* value = t.s.find<QLineEdit>("hePSRval");
+    t.s.w->registerPanel()->selectRegister(RegisterBank::Psr, 10);
+    // Start of the execute panel starts the menu as the tab's own Start does.
+    QTest::mouseClick(t.s.w->executePanel()->bStart(), Qt::LeftButton);
+    EXPECT_EQ(value->text().toUInt(nullptr, 16), 0u);
+    t.m->navigate(MenuKey::Down);
+    EXPECT_EQ(value->text().toUInt(nullptr, 16), 1u) << number->text().toStdString();
+    t.m->navigate(MenuKey::Select);  // SetButtonPage 0, 1
+    t.s.w->registerPanel()->selectRegister(RegisterBank::Psr, 11);
+    EXPECT_EQ(value->text().toUInt(nullptr, 16), 1u);
+    t.s.w->showTab(ui::Tab::Playlist);
+    EXPECT_FALSE(t.s.w->registerPanel()->isVisible());
+}
+
+TEST(MenuTab, FitToViewMapsClicksAndMovesToTheRightButtonAtEveryScale) {
+    ShownMenu t(QSize(700, 560));
+    ui::MenuTab* m = t.m;
+    auto& regs = t.s.w->registers();
+    m->subTabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    ui::MenuPageView* view = m->pageView();
+    QTest::mouseClick(t.s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    ASSERT_TRUE(view->fitting()) << "fit-to-view is the default";
+    EXPECT_LT(view->scale(), 0.5);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "a fitted page needs no scrolling";
+    const TIGbutton& play = t.tableButton(0, 0);
+    const TIGbutton& chapters = t.tableButton(0, 1);
+    ASSERT_EQ(regs.PSR[10], 0u);
+
+    // At the fitted scale: a move onto "Chapters" selects it, a click on it runs SetButtonPage.
+    const QPoint onChapters = t.onScreen(t.centre(chapters));
+    const TIGobject& chaptersPicture = m->menu()->objects[chapters.selected_start_object_id_ref];
+    const QRect chaptersArea(chapters.button_horizontal_position, chapters.button_vertical_position,
+                             chaptersPicture.object_width, chaptersPicture.object_height);
+    EXPECT_TRUE(chaptersArea.contains(view->toPage(onChapters)));
+    QMouseEvent move(QEvent::MouseMove, onChapters, view->canvas()->mapToGlobal(onChapters), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->canvas(), &move);
+    EXPECT_EQ(regs.PSR[10], 1u);
+    // A click where the button would be at 1:1 misses it in the fitted view.
+    QTest::mouseClick(view->canvas(), Qt::LeftButton, {}, QPoint(chapters.button_horizontal_position + 10, chapters.button_vertical_position + 10));
+    EXPECT_EQ(regs.PSR[11], 0u);
+    QTest::mouseClick(view->canvas(), Qt::LeftButton, {}, onChapters);
+    EXPECT_EQ(regs.PSR[11], 1u) << "the click at the scaled position activated the button";
+
+    // 1:1, zoomed in and out: the mapping stays exact.
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"1:1", [&] { QTest::mouseClick(t.s.find<QPushButton>("bPageActual"), Qt::LeftButton); }},
+        {"Ctrl+plus", [&] { QTest::keyClick(view->canvas(), Qt::Key_Plus, Qt::ControlModifier); }},
+        {"Ctrl+minus twice", [&] {
+             QTest::keyClick(view->canvas(), Qt::Key_Minus, Qt::ControlModifier);
+             QTest::keyClick(view->canvas(), Qt::Key_Minus, Qt::ControlModifier);
+         }},
+        {"Ctrl+0", [&] { QTest::keyClick(view->canvas(), Qt::Key_0, Qt::ControlModifier); }},
+    };
+    double last = view->scale();
+    for (const auto& c : cases) {
+        c.act();
+        QApplication::processEvents();
+        EXPECT_NE(view->scale(), last) << c.name;
+        last = view->scale();
+        // Shown smaller, one screen pixel covers several page pixels: the click lands
+        // on one of them; at 1:1 and larger it is the very pixel.
+        const int slack = view->scale() >= 1.0 ? 0 : static_cast<int>(std::ceil(1.0 / view->scale()));
+        for (const QPoint page : {t.centre(play), t.centre(chapters), QPoint(0, 0), QPoint(1919, 1079)}) {
+            const QPoint back = view->toPage(t.onScreen(page));
+            EXPECT_LE(std::abs(back.x() - page.x()), slack) << c.name;
+            EXPECT_LE(std::abs(back.y() - page.y()), slack) << c.name;
+        }
+    }
+    EXPECT_TRUE(view->fitting()) << "Ctrl+0 fits again";
+    // The mouse wheel zooms.
+    const double fitted = view->scale();
+    QWheelEvent wheel(QPointF(10, 10), view->canvas()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->canvas(), &wheel);
+    EXPECT_GT(view->scale(), fitted);
+    EXPECT_FALSE(view->fitting());
+}
+
+TEST(MenuTab, ArrowKeysAndEnterDriveThePageView) {
+    ShownMenu t;
+    ui::MenuTab* m = t.m;
+    auto& regs = t.s.w->registers();
+    QTest::mouseClick(t.s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    m->subTabs()->setCurrentIndex(1);
+    QWidget* canvas = m->pageView()->canvas();
+    ASSERT_EQ(regs.PSR[10], 0u);
+    QTest::keyClick(canvas, Qt::Key_Down);
+    EXPECT_EQ(regs.PSR[10], 1u);
+    QTest::keyClick(canvas, Qt::Key_Up);
+    EXPECT_EQ(regs.PSR[10], 0u);
+    QTest::keyClick(canvas, Qt::Key_Down);
+    QTest::keyClick(canvas, Qt::Key_Return);
+    EXPECT_EQ(regs.PSR[11], 1u) << "Enter activates the selected button";
+    EXPECT_EQ(t.s.find<QPushButton>("bNavUp")->text(), "&U") << "the buttons keep their Alt shortcuts";
+}
+
+TEST(MenuTab, AnEmptyTabSaysHowAMenuIsLoadedAndItsLoadButtonLoadsOne) {
+    SampleWindow s;
+    s.open();
+    s.w->show();
+    s.w->showTab(ui::Tab::Menu);
+    const QString hint = "Select an IG stream on the CLIPINF tab and press -> Menu, or double-click it";
+    EXPECT_EQ(s.find<QLabel>("lMenuLoadHint")->text(), hint);
+    EXPECT_TRUE(s.find<QLabel>("lMenuLoadHint")->isVisible());
+    auto* load = s.find<QPushButton>("bMenuLoad");
+    ASSERT_TRUE(load->isEnabled());
+    // Nothing chosen yet: the tab sends the user where the streams are.
+    s.w->showTab(ui::Tab::Clipinf);
+    s.clickProgramRow(0);
+    s.w->showTab(ui::Tab::Menu);
+    QTest::mouseClick(load, Qt::LeftButton);
+    EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Clipinf));
+    EXPECT_FALSE(s.menu()->hasMenu());
+    // The keyboard chooses the IG stream: "-> Menu" follows it, and so does the tab's Load.
+    auto* grid = s.find<QTableView>("sgCI");
+    grid->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_TRUE(s.find<QPushButton>("bLoadToMenu")->isEnabled()) << "the keyboard selection counts";
+    s.w->showTab(ui::Tab::Menu);
+    QTest::mouseClick(load, Qt::LeftButton);
+    ASSERT_TRUE(s.waitForOperation());
+    ASSERT_TRUE(s.menu()->hasMenu());
+    EXPECT_FALSE(s.find<QLabel>("lMenuLoadHint")->isVisible());
+}
+
+TEST(MenuTab, PreloadFullScreenAndTheWindowFrameColourTakeEffect) {
+    ShownMenu t;
+    ui::MenuTab* m = t.m;
+    auto& regs = t.s.w->registers();
+    // Preload: every object of the page decoded when the page is selected.
+    t.s.w->optionsTab()->cbPreLoad()->setChecked(true);
+    m->selectPage(1);
+    const TPage& p1 = m->menu()->composition.pages[1];
+    for (const TBOG& g : p1.BOGs) {
+        for (const TIGbutton& b : g.buttons) {
+            if (b.normal_start_object_id_ref < m->menu()->objectCount()) {
+                EXPECT_TRUE(m->pictures()->cached(b.normal_start_object_id_ref, p1.palette_id_ref));
+            }
+        }
+    }
+    m->selectPage(0);
+
+    // The window frame colour is the one chosen: the in-effect window framed in it.
+    t.s.w->optionsTab()->colWindow()->setColour(QColor(255, 0, 255));
+    t.s.find<QCheckBox>("cbWindowFrame")->setChecked(true);
+    t.s.find<QCheckBox>("cbInEffect")->setChecked(true);
+    QTest::mouseClick(t.s.find<QPushButton>("bMenuStart"), Qt::LeftButton);
+    // The frame is drawn while the effect shows and then erased; the simulation's option carries the colour.
+    EXPECT_EQ(m->simulation()->options().windowFrame, packRgba(255, 0, 255, 255));
+
+    // Full screen: the page alone, scaled to the screen; keys drive it; Esc leaves.
+    t.s.find<QCheckBox>("cbFullScreen")->setChecked(true);
+    ASSERT_TRUE(m->fullScreen());
+    EXPECT_TRUE(m->fullScreen()->isVisible());
+    ui::MenuPageView* full = m->fullScreen()->view();
+    EXPECT_TRUE(full->fitting());
+    EXPECT_EQ(full->image().size(), QSize(1920, 1080));
+    const std::uint32_t selected = regs.PSR[10];
+    QTest::keyClick(full->canvas(), Qt::Key_Down);
+    EXPECT_NE(regs.PSR[10], selected) << "the keys drive the full-screen page";
+    QTest::keyClick(full->canvas(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(m->fullScreen());
+    EXPECT_FALSE(t.s.find<QCheckBox>("cbFullScreen")->isChecked());
+}
+
+TEST(MenuTab, HeaderFieldsEnterMovesOnAndCountsOpenTheEffects) {
+    ShownMenu t;
+    ui::MenuTab* m = t.m;
+    const char* const order[] = {"heUOP1", "heUOP2", "ieAnimFrameRate", "heDefSelButton", "heDefActButton", "hePalette"};
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        auto* f = t.s.find<QLineEdit>(order[i]);
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_Return);
+        QWidget* next = i + 1 < std::size(order) ? static_cast<QWidget*>(t.s.find<QLineEdit>(order[i + 1]))
+                                                  : static_cast<QWidget*>(t.s.find<QComboBox>("cbPage"));
+        EXPECT_EQ(QApplication::focusWidget(), next) << order[i];
+    }
+    QTest::mouseClick(t.s.find<QLineEdit>("ieOutEffects"), Qt::LeftButton);
+    EXPECT_EQ(m->subTabs()->currentIndex(), 2);
+    EXPECT_TRUE(t.s.find<QRadioButton>("rbOutEffects")->isChecked());
+    m->subTabs()->setCurrentIndex(0);
+    QTest::mouseClick(t.s.find<QLineEdit>("ieInWindows"), Qt::LeftButton);
+    EXPECT_EQ(m->subTabs()->currentIndex(), 2);
+    EXPECT_TRUE(t.s.find<QRadioButton>("rbInEffects")->isChecked());
+
+    // Another folder: the Menu views are emptied and disabled.
+    t.s.w->bReadBDMVClick();
+    EXPECT_FALSE(m->hasMenu());
+    EXPECT_FALSE(m->subTabs()->isEnabled());
+    EXPECT_FALSE(m->userTimeOutTimer()->isActive());
+    EXPECT_TRUE(m->pageView()->image().isNull());
 }
 
 }  // namespace
