@@ -396,8 +396,8 @@ void MainWindow::bReadBDMVClick() {
     setWindowTitle(q(navelo::windowTitle(disc_)));
     PageControlChange();
     // The outcome stays in the status bar (the views wrote their own status while they filled);
-    // a folder that failed its check shows the error look unless part of it could be shown.
-    if (disc_.loaded()) {
+    // a folder that failed its check shows the error look, also when part of it is shown.
+    if (disc_.checkPassed) {
         log_->slog(loadOutcomeText(disc_), 1);
     } else {
         log_->erslog(loadOutcomeText(disc_));

@@ -169,7 +169,7 @@ TEST(ExdCli, ImportIntoClipInformationSavesWithABackup) {
 
     auto r = cli({"exd", "import", clpi.string(), (dir / "a.exd").string(), "--save"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "lCIExtdat=1 entry, 28 bytes\nSaving 00006.clpi\n");
+    EXPECT_EQ(r.out, "lCIExtdat=1 entry, 28 bytes\nSaving 00006.clpi\n00006.clpi saved.\n");
     EXPECT_EQ(readFile(fs::path(clpi.string() + ".backup")), before);
     EXPECT_FALSE(fs::exists(dir / "BDMV" / "BACKUP")) << "clip information is not copied into BACKUP";
     const auto after = readFile(clpi);

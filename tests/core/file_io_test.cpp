@@ -95,6 +95,10 @@ TEST(FileWrite, AFifoWithAReaderIsWrittenInPlace) {
         // The reader opens without waiting and then reads until the writer closes.
         const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(readEnd, 0);
+        // A writer of the test's own keeps the reader from seeing an end before
+        // the writer under test has opened the FIFO; it is closed once that one is done.
+        const int holdOpen = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(holdOpen, 0);
         std::thread reader([&got, readEnd] {
             ::fcntl(readEnd, F_SETFL, ::fcntl(readEnd, F_GETFL) & ~O_NONBLOCK);
             std::uint8_t buffer[256];
@@ -106,6 +110,7 @@ TEST(FileWrite, AFifoWithAReaderIsWrittenInPlace) {
         Bytes big(200'000);
         for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
         const auto written = write(fifo, dir / "fifo.backup", big);
+        ::close(holdOpen);
         reader.join();
         EXPECT_TRUE(written.ok()) << written.error().message;
         EXPECT_EQ(got, big);

@@ -477,7 +477,7 @@ TEST(MainWindow, AFileNotReadWholeIsNeverSaved) {
         {"MovieObject.bdmv of an unknown version", "MovieObject.bdmv", movieObjectFile({}, {}, "0400"),
          "MovieObject.bdmv was not read, so it is not saved.", {"index.bdmv", "sound.bdmv"}},
         // Damaged sound data: however much of it the reader keeps, it is not all of it.
-        {"sound.bdmv cut short", "AUXDATA/sound.bdmv", cut(soundFile({8, 6}), 60), "sound.bdmv was not read",
+        {"sound.bdmv cut short", "AUXDATA/sound.bdmv", cut(soundFile({8, 6}), 60), "sound.bdmv is damaged, so it is not saved",
          {"index.bdmv", "MovieObject.bdmv"}},
     };
     for (const DamagedDisc& c : cases) {
@@ -538,8 +538,18 @@ TEST(MainWindow, TheStatusBarShowsTheOutcomeOfEveryLoadAndSave) {
     fs::remove_all(fs::path(folder) / "BACKUP");
     fs::remove(fs::path(folder) / "MovieObject.bdmv");
     win.w->bReadBDMVClick();
+    // What is left is still part of a disc: shown read-only, and said to be incomplete.
     EXPECT_TRUE(panels->errorLook());
-    EXPECT_EQ(panels->panelText(1), " Check failed: BACKUP, MovieObject.bdmv missing \u2014 see Status");
+    EXPECT_EQ(panels->panelText(1),
+              " Incomplete folder: read-only; BACKUP, MovieObject.bdmv missing \u2014 see Status");
+
+    fs::remove_all(fs::path(folder) / "PLAYLIST");
+    fs::remove_all(fs::path(folder) / "CLIPINF");
+    fs::remove(fs::path(folder) / "index.bdmv");
+    win.w->bReadBDMVClick();
+    EXPECT_TRUE(panels->errorLook());
+    EXPECT_EQ(panels->panelText(1),
+              " Check failed: PLAYLIST, CLIPINF, BACKUP, index.bdmv, MovieObject.bdmv missing \u2014 see Status");
 }
 
 int main(int argc, char** argv) {
