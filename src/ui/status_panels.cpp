@@ -27,7 +27,8 @@ void StatusPanels::setErrorLook(bool on) {
     if (on) {
         panel0_->setText("ERROR");
         panel0_->setStyleSheet("QLabel { background: red; color: yellow; padding-left: 8px; }");
-        panel0_->setFixedWidth(55);
+        // Wide enough for the bold word and its padding at any font size.
+        panel0_->setFixedWidth(QFontMetrics(f).horizontalAdvance("ERRORm") + 8 + 8);
     } else {
         panel0_->setStyleSheet({});
         panel0_->setMinimumWidth(0);
