@@ -250,7 +250,10 @@ bool Extraction::finish(Log& log) {
 void Extraction::finishOutput(Output& output, Log& log, bool several) {
     if (several) {
         log.log("");
-        log.log(output.path.string() + ":");
+        // Where the file is, whatever the working folder.
+        std::error_code ec;
+        const fs::path where = fs::absolute(output.path, ec);
+        log.log((ec ? output.path : where).string() + ":");
     }
     if (!output.writer) {
         log.erlog(output.createError);
