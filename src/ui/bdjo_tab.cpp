@@ -228,6 +228,7 @@ bool BdjoTab::selectBdjo(const QString& name) {
 void BdjoTab::bReadBDJOClick() {
     const std::string name = cbBDJO_->currentText().toStdString();
     if (name.empty()) return;
+    emit objectRead();
     log_.dlog0(readingBdjoMessage(name));
     // The lists of the object held so far go at once; a file that fails shows nothing of it.
     model_ = TBDJO{};

@@ -50,6 +50,8 @@ public:
 signals:
     // A double click names an accessible PlayList to show on the PLAYLIST tab.
     void playListRequested(const QString& name);
+    // An object was read (or its read failed): what the tab shows is the user's choice from then on.
+    void objectRead();
 
 private:
     QWidget* buildListRow();

@@ -205,6 +205,8 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     bdjoTab_->setFolder([this] { return bdmvTab_->folderText().toStdString(); });
     connect(bdmvTab_, &BdmvTab::bdjoRequested, this, &MainWindow::showBdjo);
     connect(bdjoTab_, &BdjoTab::playListRequested, this, &MainWindow::showAccessiblePlayList);
+    // Like PLAYLIST and CLIPINF, the BD&JO tab reads its first object when first shown.
+    connect(bdjoTab_, &BdjoTab::objectRead, this, [this] { bdjoReadPending_ = false; });
     connect(bSave_, &QPushButton::clicked, this, &MainWindow::bSaveClick);
     connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
     connect(bCancel_, &QPushButton::clicked, this, &MainWindow::bCancelClick);
@@ -382,6 +384,7 @@ void MainWindow::bReadBDMVClick() {
     bFind_->setEnabled(loaded);
     playlistReadPending_ = browsable && !disc_.playlists.empty();
     clipReadPending_ = browsable && !disc_.clips.empty();
+    bdjoReadPending_ = loaded && disc_.bdjoFolder && !disc_.bdjoFiles.empty();
     // A folder without BDJO lists none: the names of another disc's objects would not open here.
     bdjoTab_->setBdjoFiles(loaded && disc_.bdjoFolder ? disc_.bdjoFiles : std::vector<std::string>{});
     executePanel_->setEnabled(loaded);
@@ -475,6 +478,9 @@ void MainWindow::readPendingSelection() {
     } else if (tab == Tab::Clipinf && clipReadPending_ && !clipinfTab_->hasClip()) {
         clipReadPending_ = false;
         clipinfTab_->bReadCIClick();
+    } else if (tab == Tab::Bdjo && bdjoReadPending_) {
+        bdjoReadPending_ = false;
+        bdjoTab_->bReadBDJOClick();
     }
 }
 

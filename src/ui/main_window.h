@@ -171,6 +171,7 @@ private:
     LoadedDisc disc_;
     bool playlistReadPending_ = false;
     bool clipReadPending_ = false;
+    bool bdjoReadPending_ = false;
 
     // The long operation under way.
     bool longOperation_ = false;

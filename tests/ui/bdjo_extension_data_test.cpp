@@ -157,6 +157,27 @@ TEST(BdjoTab, ReadShowsEveryViewAndFollowsTheApplicationChosen) {
     EXPECT_TRUE(d.w->bdjoTab()->model().ApplicationManagementTable.applications.empty());
 }
 
+TEST(BdjoTab, ReadsItsFirstObjectWhenFirstShownAndOnlyThen) {
+    Disc d;
+    EXPECT_EQ(d.find<QLineEdit>("eDefaultFont")->text(), "") << "nothing is read before the tab is shown";
+    d.w->showTab(ui::Tab::Bdjo);
+    EXPECT_EQ(d.lastLog(), "Reading 00000.bdjo");
+    EXPECT_EQ(d.find<QLineEdit>("eDefaultFont")->text(), "00000");
+    const int lines = d.w->logView()->lineCount();
+    d.w->showTab(ui::Tab::Bdmv);
+    d.w->showTab(ui::Tab::Bdjo);
+    EXPECT_EQ(d.w->logView()->lineCount(), lines) << "shown again, the tab reads nothing more";
+
+    // An object the user read first is what the tab keeps showing.
+    Disc e;
+    e.readBdjo("00001");
+    const int before = e.w->logView()->lineCount();
+    e.w->showTab(ui::Tab::Bdmv);
+    e.w->showTab(ui::Tab::Bdjo);
+    EXPECT_EQ(e.w->logView()->lineCount(), before);
+    EXPECT_EQ(e.find<QComboBox>("cbBDJO")->currentText(), "00001");
+}
+
 TEST(BdjoTab, AccessiblePlayListAndBdjTitleJumps) {
     IndexLayout index;
     index.titles = {{1, 0, 0, 0, {}}, {2, 0, 2, 0, "00001"}};
