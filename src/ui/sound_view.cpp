@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "disc/folder_check.h"
 #include "sound/sound_editing.h"
 #include "sound/sound_import.h"
@@ -204,7 +206,16 @@ void SoundView::deleteSound() {
 void SoundView::bbSoundPlayClick() {
     const TSND* m = shownSound();
     const int e = selectedEntry();
-    if (m && e >= 0 && player_) plWav(*player_, *m, static_cast<std::size_t>(e));
+    if (m && e >= 0 && player_) {
+        if (!WavePlayer::audioOutputAvailable()) {
+            // Without a word the user would take the silence for an empty entry.
+            const std::string line = fmt::format("No audio output: sound entry {:03} cannot be played.", e);
+            log_.log(line);
+            log_.slog(line, 1);
+        } else {
+            plWav(*player_, *m, static_cast<std::size_t>(e));
+        }
+    }
     sgSounds_->setFocus();
 }
 

@@ -95,6 +95,8 @@ bool WavePlayer::fail() {
     return false;
 }
 
+bool WavePlayer::audioOutputAvailable() { return !defaultOutput().isNull(); }
+
 bool WavePlayer::Play() {
     if (state_ == State::Playing) return false;
     if (state_ == State::Paused) return Pause();

@@ -35,6 +35,8 @@ public:
     // already playing, when the stream is no WAVE image, or when no output
     // device takes its format; nothing is shown then.
     bool Play();
+    // Whether the machine has an audio output at all; without one Play does nothing.
+    static bool audioOutputAvailable();
     // Ends playback at once, dropping what is queued; the on-stop callback
     // does not run. False when nothing was playing.
     bool Stop();

@@ -258,6 +258,10 @@ TEST(SoundView, PlayingNeverBlocksTheWindow) {
     QTest::mouseClick(disc.button("bbSoundPlay"), Qt::LeftButton);
     EXPECT_FALSE(disc.w->statusPanels()->errorLook());
     EXPECT_FALSE(disc.logLines().join("\n").contains("ERROR"));
+    // A machine without an audio output says so rather than staying silent.
+    EXPECT_EQ(disc.logLines().contains(QString("No audio output: sound entry %1 cannot be played.")
+                                           .arg(disc.view()->selectedEntry(), 3, 10, QChar('0'))),
+              !ui::WavePlayer::audioOutputAvailable());
     player.Stop();
     EXPECT_EQ(player.state(), ui::WavePlayer::State::Stopped);
     EXPECT_FALSE(player.Stop());
