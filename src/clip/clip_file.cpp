@@ -557,27 +557,9 @@ std::uint64_t extensionDataOffset(const TCLPI& m) {
     return std::uint64_t{m.ClipMark_start_address} + 4 + m.ClipMark_data.size() + m.padding.size();
 }
 
-bool replaceExtensionData(TCLPI& m, const TExtensionData& block) {
-    if (block == m.extension) return false;
-    std::vector<std::uint8_t> following;
-    if (m.ExtensionData_start_address == 0) {
-        // Without a block everything after ClipMark() was padding: a new block
-        // goes right after ClipMark() and that padding follows it.
-        following = std::move(m.padding);
-        m.padding.clear();
-    } else {
-        following = bytesFollowingBlock(m.extension, m.trailing);
-    }
-    m.trailing.clear();
-    if (block.empty()) {
-        m.padding.insert(m.padding.end(), following.begin(), following.end());
-        m.extension = TExtensionData{};
-        m.ExtensionData_start_address = 0;
-        return true;
-    }
-    m.extension = blockFollowedBy(block, following);
-    m.ExtensionData_start_address = static_cast<std::uint32_t>(extensionDataOffset(m));
-    return true;
+bool replaceExtensionData(TCLPI& model, const TExtensionData& block) {
+    // After ClipMark() and its padding, with every start address following.
+    return replaceTrailingBlock(model, block, [](const TCLPI& m) { return extensionDataOffset(m); });
 }
 
 }  // namespace navelo

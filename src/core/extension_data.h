@@ -70,4 +70,32 @@ std::vector<std::uint8_t> bytesFollowingBlock(const TExtensionData& block, const
 // the same). Not for empty blocks, which hold no data.
 TExtensionData blockFollowedBy(const TExtensionData& replacement, const std::vector<std::uint8_t>& following);
 
+// Replaces the block of a file model that keeps `extension`, `padding`,
+// `trailing` and `ExtensionData_start_address` as index.bdmv, MovieObject.bdmv
+// and clip information do; `place(m)` is where the writer puts the block.
+// False when the block is the one held. Without a block everything after the
+// last structure was padding: a new block goes right after the structure and
+// that padding follows it.
+template <typename Model, typename Place>
+bool replaceTrailingBlock(Model& m, const TExtensionData& block, Place place) {
+    if (block == m.extension) return false;
+    std::vector<std::uint8_t> following;
+    if (m.ExtensionData_start_address == 0) {
+        following = std::move(m.padding);
+        m.padding.clear();
+    } else {
+        following = bytesFollowingBlock(m.extension, m.trailing);
+    }
+    m.trailing.clear();
+    if (block.empty()) {
+        m.padding.insert(m.padding.end(), following.begin(), following.end());
+        m.extension = TExtensionData{};
+        m.ExtensionData_start_address = 0;
+        return true;
+    }
+    m.extension = blockFollowedBy(block, following);
+    m.ExtensionData_start_address = static_cast<std::uint32_t>(place(m));
+    return true;
+}
+
 }  // namespace navelo

@@ -68,6 +68,25 @@ void removeQuietly(const fs::path& path) {
     fs::remove(path, ec);
 }
 
+// Writes every byte to fd, over short writes and interruptions; the errno of
+// the failure (EIO for a write that takes nothing) or 0.
+int writeAll(int fd, std::span<const std::uint8_t> bytes, const std::optional<WriteFault>& fault) {
+    int error = 0;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (failsHere(fault, WriteStep::Write, error)) return error;
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno != EINTR) return errno;
+        } else if (n == 0) {
+            return EIO;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    return 0;
+}
+
 // Writes and syncs the temporary file; the errno of the failure or 0.
 int writeTemporary(const fs::path& tmp, std::span<const std::uint8_t> bytes, const std::optional<WriteFault>& fault,
                    WriteStep& failedStep) {
@@ -80,16 +99,7 @@ int writeTemporary(const fs::path& tmp, std::span<const std::uint8_t> bytes, con
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return errno;
     failedStep = WriteStep::Write;
-    std::size_t done = 0;
-    while (error == 0 && done < bytes.size()) {
-        if (failsHere(fault, WriteStep::Write, error)) break;
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno != EINTR) error = errno;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    error = writeAll(fd, bytes, fault);
     if (error == 0) {
         failedStep = WriteStep::SyncFile;
         if (!failsHere(fault, WriteStep::SyncFile, error) && ::fsync(fd) != 0) error = errno;
@@ -232,18 +242,7 @@ Status writeInPlace(const Target& target, const fs::path& named, std::span<const
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     SigpipeHeld held;
-    std::size_t done = 0;
-    while (error == 0 && done < bytes.size()) {
-        if (failsHere(fault, WriteStep::Write, error)) break;
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno != EINTR) error = errno;
-        } else if (n == 0) {
-            error = EIO;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    error = writeAll(fd, bytes, fault);
     if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     if (error != 0) return replaceError(named, WriteStep::Write, error);
     return Done{};

@@ -66,6 +66,11 @@ CheckedDisc readCheckedDisc(const std::string& folder, Findings& findings) {
     if (d.disc.aborted) {
         findings.push_back(unreadable(d.disc.aborted->file, *d.disc.aborted));
     }
+    // The model of a read, with the reader's note of a file cut short.
+    const auto takeModel = [](auto r, std::optional<Error>& cut) {
+        cut = r.truncated;
+        return std::move(r.model);
+    };
     if (isFile(d.root / kIndexFileName)) {
         bool titlesDropped = false;
         d.index = readOne<TINDX>(d.root, kIndexFileName, findings,
@@ -85,36 +90,21 @@ CheckedDisc readCheckedDisc(const std::string& folder, Findings& findings) {
         if (titlesDropped) d.index.reset();
     }
     if (isFile(d.root / kMovieObjectFileName)) {
-        d.movieObject = readOne<TMOBJ>(d.root, kMovieObjectFileName, findings, readMovieObject,
-                                       [](MovieObjectRead r, std::optional<Error>& cut) {
-                                           cut = r.truncated;
-                                           return std::move(r.model);
-                                       });
+        d.movieObject = readOne<TMOBJ>(d.root, kMovieObjectFileName, findings, readMovieObject, takeModel);
     }
     const std::string soundRelative = std::string("AUXDATA/") + kSoundFileName;
     if (isFile(d.root / soundRelative)) {
-        d.sound = readOne<TSND>(d.root, soundRelative, findings, readSound, [](SoundRead r, std::optional<Error>& cut) {
-            cut = r.truncated;
-            return std::move(r.model);
-        });
+        d.sound = readOne<TSND>(d.root, soundRelative, findings, readSound, takeModel);
     }
     for (const auto& f : listFiles(d.root / "PLAYLIST", ".mpls")) {
         auto& entry = d.playlists[withoutExtension(f.name)];
         entry.fileName = f.name;
-        entry.model = readOne<TMPLS>(d.root, "PLAYLIST/" + f.name, findings, readPlayList,
-                                     [](PlayListRead r, std::optional<Error>& cut) {
-                                         cut = r.truncated;
-                                         return std::move(r.model);
-                                     });
+        entry.model = readOne<TMPLS>(d.root, "PLAYLIST/" + f.name, findings, readPlayList, takeModel);
     }
     for (const auto& f : listFiles(d.root / "CLIPINF", ".clpi")) {
         auto& entry = d.clips[withoutExtension(f.name)];
         entry.fileName = f.name;
-        entry.model = readOne<TCLPI>(d.root, "CLIPINF/" + f.name, findings, readClip,
-                                     [](ClipRead r, std::optional<Error>& cut) {
-                                         cut = r.truncated;
-                                         return std::move(r.model);
-                                     });
+        entry.model = readOne<TCLPI>(d.root, "CLIPINF/" + f.name, findings, readClip, takeModel);
     }
     for (const auto& f : listFiles(d.root / "BDJO", ".bdjo")) {
         auto& entry = d.bdjos[withoutExtension(f.name)];
