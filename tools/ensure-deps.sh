@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth ccache
   clang libclang-rt-dev
+  qt6-svg-dev libgraphviz-dev python3-jsonschema libbluray-dev
 )
 
 missing=()
