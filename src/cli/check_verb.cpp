@@ -9,8 +9,10 @@
 
 namespace navelo::cli {
 
-int runCheck(const std::string& dir, bool json) {
-    const Findings findings = checkDisc(dir);
+int runCheck(const std::string& dir, bool json, bool streams) {
+    CheckOptions options;
+    options.streams = streams;
+    const Findings findings = checkDisc(dir, options);
     const FindingCounts counts = countFindings(findings);
     if (json) {
         nlohmann::json list = nlohmann::json::array();

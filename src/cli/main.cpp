@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
     auto* check = app.add_subcommand("check", "Check a disc: broken references, bad files, BACKUP copies");
     check->add_option("DIR", dir, "BDMV folder")->required();
     check->add_flag("--json", checkJson, "Print the findings as one JSON object");
+    bool checkStreams = false;
+    check->add_flag("--streams", checkStreams,
+                    "Read every stream file too: PIDs against the clip, sync bytes, continuity, IG menus");
 
     std::vector<std::string> files;
     std::string outDir;
@@ -130,7 +133,7 @@ int main(int argc, char** argv) {
             }
             return runFind(dir, findPlayList, findClip, options);
         }
-        if (check->parsed()) return runCheck(dir, checkJson);
+        if (check->parsed()) return runCheck(dir, checkJson, checkStreams);
         if (resave->parsed()) return runResave(files, outDir, options);
         if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
         if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);

@@ -87,7 +87,7 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app);
 
 // The disc check of DIR: findings one a line and a summary, or one JSON
 // object; 1 when an error was found, else 0.
-int runCheck(const std::string& dir, bool json);
+int runCheck(const std::string& dir, bool json, bool streams);
 
 // Prints an error line on stderr, as the log would show it.
 void printError(const std::string& message);

@@ -29,6 +29,7 @@
 #include "core/save.h"
 #include "ui/bdjo_tab.h"
 #include "ui/bdmv_tab.h"
+#include "ui/check_tab.h"
 #include "ui/clipinf_tab.h"
 #include "ui/execute_panel.h"
 #include "ui/register_panel.h"
@@ -106,6 +107,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     pages_->addTab(buildMenuTab(), "&Menu");
     bdjoTab_ = new BdjoTab(*log_);
     pages_->addTab(bdjoTab_, "BD&JO");
+    buildCheckTab();
     pages_->addTab(optionsTab_, "&Options");
     pages_->addTab(buildStatusTab(), "S&tatus");
     pages_->addTab(buildAboutTab(), "&About");
@@ -368,6 +370,7 @@ void MainWindow::bReadBDMVClick() {
     clipinfTab_->setDisc(nullptr);
     bdjoTab_->resetViews();
     menuTab_->clearMenu();
+    checkTab_->clearFindings();
     if (engine_.traceRunning()) engine_.cancelTrace(CommandList{});
     executePanel_->setStepping(false);
     executePanel_->setObjectCount(0);
@@ -696,7 +699,7 @@ void MainWindow::startPass(std::function<void(const TsPassCallbacks&)> work, voi
 }
 
 void MainWindow::showExtractionProgress() {
-    if (!extraction_ && !menuLoad_) return;
+    if (!extraction_ && !menuLoad_ && !discCheck_) return;
     const std::uint64_t done = progressDone_;
     const std::uint64_t total = progressTotal_;
     if (done == 0 || total == 0) return;

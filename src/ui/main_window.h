@@ -10,6 +10,7 @@
 
 #include "clip/progress_text.h"
 #include "clip/stream_extraction.h"
+#include "disc/check/disc_check.h"
 #include "disc/load_sequence.h"
 #include "core/log.h"
 #include "core/save.h"
@@ -28,6 +29,7 @@ namespace navelo::ui {
 
 class BdjoTab;
 class BdmvTab;
+class CheckTab;
 class ClipinfTab;
 class ExecutePanel;
 class RegisterPanel;
@@ -40,7 +42,7 @@ class PlaylistTab;
 class StatusPanels;
 class WavePlayer;
 
-enum class Tab { Bdmv = 0, Playlist, Clipinf, Menu, Bdjo, Options, Status, About };
+enum class Tab { Bdmv = 0, Playlist, Clipinf, Menu, Bdjo, Check, Options, Status, About };
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -102,6 +104,9 @@ public:
     // "-> Menu": the IG stream of the PID is read on a worker thread like an
     // extraction; the Menu tab shows it afterwards. name: the stream file as listed.
     void runMenuLoad(const QString& path, const QString& name, int pid);
+    // "Check disc": the check of the loaded folder runs on the worker thread
+    // and its findings fill the Check tab.
+    void runDiscCheck();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -134,6 +139,10 @@ private:
     bool refuseSecondOperation();
     void extractionFinished();
     void menuLoadFinished();
+    void discCheckFinished();
+    // A finding double-clicked on the Check tab: its file on its tab, its row selected.
+    void openFindingPlace(const Finding& finding);
+    void buildCheckTab();
     void playStream(const QString& path);
     // After a load, the PlayList and clip tabs read their selected entry when first shown.
     void readPendingSelection();
@@ -147,6 +156,7 @@ private:
     ClipinfTab* clipinfTab_;
     PlaylistTab* playlistTab_;
     BdjoTab* bdjoTab_;
+    CheckTab* checkTab_;
     OptionsTab* optionsTab_;
     MenuDisplayOptions* menuOptions_;
     MenuTab* menuTab_;
@@ -184,6 +194,13 @@ private:
     // The menu load under way and its result, handed over when the pass ends.
     struct MenuLoad;
     std::unique_ptr<MenuLoad> menuLoad_;
+    // The disc check under way and its findings, handed over when it ends.
+    struct DiscCheck {
+        std::string folder;
+        CheckOptions options;
+        Findings findings;
+    };
+    std::unique_ptr<DiscCheck> discCheck_;
     PassTimer passTimer_;  // started with each pass (operationStart)
     int progressScale_ = 100;  // the pass's share of the progress bar
     std::thread worker_;

@@ -5,7 +5,7 @@
 
 namespace navelo {
 
-Findings checkDisc(const std::string& folder) {
+Findings checkDisc(const std::string& folder, const CheckOptions& options, const TsPassCallbacks& callbacks) {
     Findings reads;
     const CheckedDisc d = readCheckedDisc(folder, reads);
     Findings out;
@@ -18,6 +18,7 @@ Findings checkDisc(const std::string& folder) {
     checkPlayLists(d, out);
     checkSound(d, out);
     checkBdjos(d, out);
+    if (options.streams) checkStreams(d, out, callbacks);
     return out;
 }
 

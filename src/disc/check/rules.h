@@ -1,6 +1,7 @@
 #pragma once
 // The check rules, grouped by the kind of file they look at. Each adds its
 // findings to the list it is given.
+#include "clip/ts_pass.h"
 #include "disc/check/checked_disc.h"
 #include "disc/check/finding.h"
 
@@ -16,5 +17,8 @@ void checkMovieObjects(const CheckedDisc& d, Findings& out);
 void checkPlayLists(const CheckedDisc& d, Findings& out);
 void checkSound(const CheckedDisc& d, Findings& out);
 void checkBdjos(const CheckedDisc& d, Findings& out);
+// Every stream file read once: PIDs against the clip's program, packets lost
+// to bad sync bytes and continuity breaks per PID, and the IG menus.
+void checkStreams(const CheckedDisc& d, Findings& out, const TsPassCallbacks& callbacks);
 
 }  // namespace navelo

@@ -287,3 +287,65 @@ TEST(DiscCheck, CorpusDiscsReadWithoutUnreadableFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source packet of PID pid with continuity counter cc and a payload.
+void appendPacket(std::vector<std::uint8_t>& out, std::uint16_t pid, int cc) {
+    std::vector<std::uint8_t> p(192, 0xFF);
+    p[0] = p[1] = p[2] = p[3] = 0;
+    p[4] = 0x47;
+    p[5] = static_cast<std::uint8_t>((pid >> 8) & 0x1F);
+    p[6] = static_cast<std::uint8_t>(pid);
+    p[7] = static_cast<std::uint8_t>(0x10 | (cc & 0x0F));
+    out.insert(out.end(), p.begin(), p.end());
+}
+
+}  // namespace
+
+// With the stream files read: what the stream carries against the clip, and
+// its damage, each at its byte; without them, nothing of this is looked at.
+TEST(DiscCheck, StreamFilesAgainstTheirClips) {
+    TempDir dir;
+    Fixture f;
+    f.clip.programs = {{FixtureStream{0x1011, 0x1B, videoAttributes(6, 1, 3)},
+                        FixtureStream{0x1100, 0x80, audioAttributes(3, 1, "eng")}}};
+    f.after = [](const fs::path& bdmv) {
+        std::vector<std::uint8_t> ts;
+        appendPacket(ts, 0x0000, 0);   // PAT
+        appendPacket(ts, 0x1001, 0);   // PCR
+        appendPacket(ts, 0x1011, 0);
+        appendPacket(ts, 0x1011, 1);
+        appendPacket(ts, 0x1011, 3);   // one packet lost
+        appendPacket(ts, 0x1300, 0);   // not in the clip's program
+        appendPacket(ts, 0x1011, 4);
+        ts[6 * 192 + 4] = 0x12;         // and its sync byte damaged
+        writeFile(bdmv / "STREAM" / "00001.m2ts", ts);
+    };
+    const fs::path bdmv = f.build(dir / "DISC");
+    for (const auto& found : checkDisc(bdmv.string())) {
+        EXPECT_EQ(found.rule.rfind("stream-", 0), std::string::npos) << findingLine(found);
+        EXPECT_NE(found.rule, "clip-pid-absent");
+    }
+    CheckOptions options;
+    options.streams = true;
+    std::vector<std::string> lines;
+    for (const auto& found : checkDisc(bdmv.string(), options)) {
+        if (found.rule.rfind("stream-", 0) == 0 || found.rule == "clip-pid-absent") lines.push_back(findingLine(found));
+    }
+    const std::vector<std::string> want = {
+        "error  CLIPINF/00001.clpi  program 0 stream 1: PID 1100 (LPCM) has no packets in STREAM/00001.m2ts  [clip-pid-absent]",
+        "error  STREAM/00001.m2ts  PID 1011: 1 continuity counter break, the first at byte 768  [stream-continuity]",
+        "warning  STREAM/00001.m2ts  PID 1300: 1 packets of PID 1300, which CLIPINF/00001.clpi does not list  [stream-pid-unlisted]",
+        "error  STREAM/00001.m2ts  1 packet lost to wrong sync bytes, the first at byte 1152  [stream-sync-lost]",
+    };
+    EXPECT_EQ(lines, want);
+
+    // A stream file left empty is said once.
+    writeFile(bdmv / "STREAM" / "00001.m2ts", {});
+    lines.clear();
+    for (const auto& found : checkDisc(bdmv.string(), options)) {
+        if (found.rule.rfind("stream-", 0) == 0 || found.rule == "clip-pid-absent") lines.push_back(findingLine(found));
+    }
+    EXPECT_EQ(lines, std::vector<std::string>{"error  STREAM/00001.m2ts  the stream file is empty  [stream-empty]"});
+}
