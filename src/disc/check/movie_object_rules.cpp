@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "disc/check/command_targets.h"
 #include "disc/check/rules.h"
 #include "navigation/command_codec.h"
 
@@ -16,11 +17,6 @@ namespace {
 constexpr std::uint64_t kFirstObjectAt = 50;
 constexpr std::uint64_t kCommandSize = 12;
 
-// Opwords whose immediate operands the rules follow.
-constexpr std::uint32_t kGoToImmediate = 0x20810000;
-constexpr std::uint32_t kJumpObjectImmediate = 0x21800000, kJumpObjectRegister = 0x21000000;
-constexpr std::uint32_t kCallObjectImmediate = 0x21820000, kCallObjectRegister = 0x21020000;
-constexpr std::uint32_t kJumpTitleImmediate = 0x21810000, kCallTitleImmediate = 0x21830000;
 constexpr std::uint32_t kIgStreamCoding = 0x91;
 
 struct Place {
@@ -60,7 +56,6 @@ private:
                 fmt::format("{} is a button command, not allowed in a movie object",
                             commandOptionName(cmd.group(), cmd.subGroup(), cmd.option())));
         }
-        const std::size_t objects = m_.objects.mobjs.size();
         const std::size_t lines = m_.objects.mobjs[object].navigation_commands.size();
         switch (op) {
             case kGoToImmediate:
@@ -71,55 +66,19 @@ private:
                 return;
             case kJumpObjectImmediate:
             case kCallObjectImmediate:
-                if (cmd.destination >= objects) {
-                    add(Severity::Error, "object-target-missing", p,
-                        fmt::format("{} {}: MovieObject.bdmv has {} objects", op == kJumpObjectImmediate ? "Jump Object" : "Call Object",
-                                    cmd.destination, objects));
-                } else {
-                    edges_[object].push_back(cmd.destination);
-                }
+                if (checkObjectTarget(d_, cmd, report(p))) edges_[object].push_back(cmd.destination);
                 return;
             case kJumpObjectRegister:
             case kCallObjectRegister: reachUndecidable_ = true; return;
             case kJumpTitleImmediate:
-            case kCallTitleImmediate: checkTitleTarget(cmd, p); return;
+            case kCallTitleImmediate: checkTitleTarget(d_, cmd, report(p)); return;
             default: break;
         }
-        if (cmd.group() == 0 && cmd.subGroup() == 2 && cmd.branchOption() <= 2) checkPlay(cmd, p);
+        if (cmd.group() == 0 && cmd.subGroup() == 2 && cmd.branchOption() <= 2) checkPlayTarget(d_, cmd, report(p));
     }
 
-    void checkTitleTarget(const NavigationCommand& cmd, const Place& p) {
-        if (!d_.index) return;
-        const auto titles = d_.index->indexes.Titles.size();
-        const bool topMenu = cmd.destination == 0 && d_.index->indexes.TopMenu.isOn();
-        if (topMenu || (cmd.destination >= 1 && cmd.destination <= titles)) return;
-        add(Severity::Error, "title-target-missing", p,
-            fmt::format("{} {}: index.bdmv has {} titles", cmd.opword == kJumpTitleImmediate ? "Jump Title" : "Call Title",
-                        cmd.destination, titles));
-    }
-
-    // Play PL, Play PL_PI, Play PL_MK: an immediate PlayList, then an immediate PlayItem or mark.
-    void checkPlay(const NavigationCommand& cmd, const Place& p) {
-        if (!cmd.immediate1()) return;
-        const std::string name = fmt::format("{:05}", cmd.destination);
-        const auto it = d_.playlists.find(name);
-        if (it == d_.playlists.end()) {
-            add(Severity::Error, "playlist-target-missing", p,
-                fmt::format("{} {}: no PLAYLIST/{}.mpls", commandOptionName(0, 2, cmd.branchOption()), cmd.destination, name));
-            return;
-        }
-        if (cmd.branchOption() == 0 || !cmd.immediate2() || !it->second.model) return;
-        const TMPLS& pl = *it->second.model;
-        if (cmd.branchOption() == 1 && cmd.source >= pl.PlayList.PlayItems.size()) {
-            add(Severity::Error, "playitem-target-missing", p,
-                fmt::format("Play PL_PI {}, {}: PLAYLIST/{} has {} PlayItems", cmd.destination, cmd.source,
-                            it->second.fileName, pl.PlayList.PlayItems.size()));
-        }
-        if (cmd.branchOption() == 2 && cmd.source >= pl.PlayListMark.marks.size()) {
-            add(Severity::Error, "mark-target-missing", p,
-                fmt::format("Play PL_MK {}, {}: PLAYLIST/{} has {} marks", cmd.destination, cmd.source,
-                            it->second.fileName, pl.PlayListMark.marks.size()));
-        }
+    TargetReport report(const Place& p) {
+        return [this, p](const char* rule, std::string message) { add(Severity::Error, rule, p, std::move(message)); };
     }
 
     // Menu buttons may jump to objects too; without reading the menus that

@@ -4,6 +4,7 @@
 #include "clip/ts_pass.h"
 #include "disc/check/checked_disc.h"
 #include "disc/check/finding.h"
+#include "menu/ig_model.h"
 
 namespace navelo {
 
@@ -20,5 +21,8 @@ void checkBdjos(const CheckedDisc& d, Findings& out);
 // Every stream file read once: PIDs against the clip's program, packets lost
 // to bad sync bytes and continuity breaks per PID, and the IG menus.
 void checkStreams(const CheckedDisc& d, Findings& out, const TsPassCallbacks& callbacks);
+// One IG menu of a stream: ids that pages, groups and buttons name, and the
+// targets of the button commands. streamFile: "STREAM/00006.m2ts".
+void checkIgMenu(const CheckedDisc& d, const std::string& streamFile, std::uint16_t pid, const IgMenu& menu, Findings& out);
 
 }  // namespace navelo

@@ -7,6 +7,7 @@
 
 #include "clip/stream_survey.h"
 #include "core/code_tables.h"
+#include "menu/ig_loader.h"
 #include "disc/check/rules.h"
 
 namespace navelo {
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::uint16_t kPatPid = 0x0000;
 constexpr std::uint16_t kSitPid = 0x001F;
+constexpr std::uint8_t kIgCoding = 0x91;
 
 struct StreamToCheck {
     std::string clip;    // "00006"
@@ -69,6 +71,31 @@ void compareWithClip(const StreamToCheck& s, const StreamSurvey& survey, Finding
     }
 }
 
+// Every IG stream the clip lists and the stream carries, loaded and checked.
+void checkMenus(const CheckedDisc& d, const StreamToCheck& s, const StreamSurvey& survey, const TsPassCallbacks& callbacks,
+                Findings& out) {
+    const std::string streamFileName = "STREAM/" + s.stream;
+    for (const auto& program : s.model->ProgramInfo.program_sequences) {
+        for (const auto& st : program.streams) {
+            if (st.stream_coding_type != kIgCoding || !isIgPid(st.stream_PID) || survey.find(st.stream_PID) == nullptr) continue;
+            TsPassCallbacks cancelOnly;
+            cancelOnly.cancelRequested = callbacks.cancelRequested;
+            auto load = loadIgStream(d.root / "STREAM" / s.stream, st.stream_PID, cancelOnly);
+            if (!load) {
+                out.push_back({Severity::Error, "stream-unreadable", streamFileName, fmt::format("PID {:04X}", st.stream_PID),
+                               load.error().offset, load.error().message});
+                continue;
+            }
+            if (load->cancelled) return;
+            for (const auto& problem : load->menu.problems) {
+                out.push_back({Severity::Error, "ig-damaged", streamFileName, fmt::format("PID {:04X}", st.stream_PID),
+                               std::nullopt, problem});
+            }
+            checkIgMenu(d, streamFileName, st.stream_PID, load->menu, out);
+        }
+    }
+}
+
 }  // namespace
 
 void checkStreams(const CheckedDisc& d, Findings& out, const TsPassCallbacks& callbacks) {
@@ -106,6 +133,7 @@ void checkStreams(const CheckedDisc& d, Findings& out, const TsPassCallbacks& ca
             continue;
         }
         compareWithClip(s, *survey, out);
+        checkMenus(d, s, *survey, each, out);
     }
 }
 
