@@ -40,7 +40,8 @@ void checkFolder(const CheckedDisc& d, Findings& out) {
         }
     }
     if (isFolder(d.root / "BACKUP")) {
-        const BackupComparison backup = compareBackupCopies(d.root);
+        // The load compared them already when its checklist passed: once is enough.
+        const BackupComparison backup = d.disc.checkPassed ? d.disc.backupCopies : compareBackupCopies(d.root);
         for (const auto& name : backup.missing) {
             out.push_back({Severity::Error, "backup-missing", name, "", std::nullopt, "BACKUP/" + name + " is missing"});
         }
