@@ -35,6 +35,13 @@ void checkFolder(const CheckedDisc& d, Findings& out) {
     for (const auto& [folder, extension] : folders) {
         for (const auto& f : listFiles(d.root / folder, "")) {
             if (wellNamed(f.name, extension)) continue;
+            // A hidden file (a placeholder, a desktop's index) is no badly named disc file,
+            // but it would still be written to the disc.
+            if (f.name.front() == '.') {
+                out.push_back({Severity::Info, "file-hidden", std::string(folder) + "/" + f.name, "", std::nullopt,
+                               "a hidden file in " + std::string(folder) + "; it is not part of the disc's structure"});
+                continue;
+            }
             out.push_back({Severity::Error, "file-name-bad", std::string(folder) + "/" + f.name, "", std::nullopt,
                            "a file in " + std::string(folder) + " is not named with five digits and " + extension});
         }

@@ -93,10 +93,6 @@ private:
     void checkPlayItem(std::size_t i, const TPlayItem& item, std::uint64_t at) {
         const std::string where = fmt::format("PlayItem {}", i);
         const TCLPI* clip = clipNamed(item.Clip_Information_file_name, "playitem-clip-missing", where, at);
-        for (std::size_t a = 1; a < item.multi_clip.angles.size(); ++a) {
-            clipNamed(item.multi_clip.angles[a].Clip_Information_file_name, "angle-clip-missing",
-                      fmt::format("{} angle {}", where, a), at);
-        }
         checkTimes(where, at, item.IN_time, item.OUT_time, item.ref_to_STC_id, clip, item.Clip_Information_file_name);
         const auto& stn = item.STN_table;
         const std::pair<const char*, const std::vector<TStreamItem>*> lists[] = {
@@ -104,6 +100,23 @@ private:
         for (const auto& [kind, items] : lists) {
             for (std::size_t k = 0; k < items->size(); ++k) {
                 checkStream((*items)[k], fmt::format("{} STN {} {}", where, kind, k + 1), at, item, clip);
+            }
+        }
+        // Every angle plays its own clip with the same streams and times as the PlayItem's.
+        for (std::size_t a = 1; a < item.multi_clip.angles.size(); ++a) {
+            const TClipRef& angle = item.multi_clip.angles[a];
+            const std::string angleWhere = fmt::format("{} angle {}", where, a);
+            const TCLPI* angleClip = clipNamed(angle.Clip_Information_file_name, "angle-clip-missing", angleWhere, at);
+            if (!angleClip) continue;
+            checkTimes(angleWhere, at, item.IN_time, item.OUT_time, angle.ref_to_STC_id, angleClip,
+                       angle.Clip_Information_file_name);
+            for (const auto& [kind, items] : lists) {
+                for (std::size_t k = 0; k < items->size(); ++k) {
+                    const TStreamItem& s = (*items)[k];
+                    if (s.entry.stream_type != 1) continue;  // a SubPath's stream is not the angle's
+                    checkPid(s, fmt::format("{} STN {} {}", angleWhere, kind, k + 1), at,
+                             s.entry.ref_to_stream_PID_of_mainClip, *angleClip, angle.Clip_Information_file_name);
+                }
             }
         }
         for (std::size_t k = 0; k < stn.secondary_audio.size(); ++k) {
@@ -141,7 +154,13 @@ private:
             return;
         }
         if (!clip) return;
-        const auto* stream = streamOf(*clip, pid);
+        checkPid(s, where, at, pid, *clip, clipName);
+    }
+
+    // The stream's PID in the clip's program, with the coding type the entry gives.
+    void checkPid(const TStreamItem& s, const std::string& where, std::uint64_t at, std::uint16_t pid, const TCLPI& clip,
+                  const std::string& clipName) {
+        const auto* stream = streamOf(clip, pid);
         if (!stream) {
             add(Severity::Error, "stn-pid-missing", where, at,
                 fmt::format("PID {:04X} is not in the program of {}", pid, clipFile(d_, clipName)));

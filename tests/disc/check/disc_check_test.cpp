@@ -91,6 +91,8 @@ const std::vector<Case>& cases() {
          {{"required-missing", "BACKUP", ""}}},
         {"badly named stream", [](Fixture& f) { f.after = [](const fs::path& d) { writeFile(d / "STREAM" / "1.m2ts", {0x47}); }; },
          {{"file-name-bad", "STREAM/1.m2ts", ""}, {"stream-clip-missing", "STREAM/1.m2ts", ""}}},
+        {"hidden file", [](Fixture& f) { f.after = [](const fs::path& d) { writeFile(d / "STREAM" / ".keep", {}); }; },
+         {{"file-hidden", "STREAM/.keep", ""}}},
         {"BACKUP copy differs",
          [](Fixture& f) { f.after = [](const fs::path& d) { writeFile(d / "BACKUP" / "index.bdmv", {1, 2, 3}); }; },
          {{"backup-differs", "index.bdmv", ""}}},
@@ -160,6 +162,19 @@ const std::vector<Case>& cases() {
              item.angles = 2;
              item.angleRefs = {mpls::clipRef("00008")};
          }, {{"angle-clip-missing", "PLAYLIST/00000.mpls", "PlayItem 0 angle 1"}}},
+        {"angle clip without the PlayItem's video", [](Fixture& f) {
+             auto& item = f.playlist.items[0];
+             item.flags = 0x11;
+             item.angles = 2;
+             item.angleRefs = {mpls::clipRef("00008")};
+             item.table = {{1, 0, 0, 0, 0, 0, 0}, mpls::cat({mpls::entryPlayItem(0x1011), mpls::videoAttr(0x1B, 6, 1)})};
+             ClpiFixture angle = f.clip;
+             angle.programs = {{FixtureStream{0x1012, 0x1B, videoAttributes(6, 1, 3)}}};
+             f.after = [bytes = angle.build()](const fs::path& d) {
+                 for (const char* folder : {"CLIPINF", "BACKUP/CLIPINF"}) writeFile(d / folder / "00008.clpi", bytes);
+                 writeFile(d / "STREAM" / "00008.m2ts", {});
+             };
+         }, {{"stn-pid-missing", "PLAYLIST/00000.mpls", "PlayItem 0 angle 1 STN primary video 1"}}},
         {"SubPlayItem clip missing", [](Fixture& f) { f.playlist.subPaths = {mpls::SubPath{}}; },
          {{"subplayitem-clip-missing", "PLAYLIST/00000.mpls", "SubPath 0 SubPlayItem 0"}}},
         {"IN not before OUT", [](Fixture& f) { f.playlist.items[0].in = f.playlist.items[0].out = 1000; },
