@@ -12,6 +12,7 @@
 #include "clip/stream_extraction.h"
 #include "disc/check/disc_check.h"
 #include "disc/load_sequence.h"
+#include "menu/ig_loader.h"
 #include "core/log.h"
 #include "core/save.h"
 #include "interpreter/engine.h"
@@ -192,7 +193,12 @@ private:
     std::atomic<std::uint64_t> progressTotal_{0};
     std::unique_ptr<Extraction> extraction_;
     // The menu load under way and its result, handed over when the pass ends.
-    struct MenuLoad;
+    struct MenuLoad {
+        std::filesystem::path path;
+        std::string name;
+        std::uint16_t pid = 0;
+        std::optional<Expected<IgLoadResult>> result;
+    };
     std::unique_ptr<MenuLoad> menuLoad_;
     // The disc check under way and its findings, handed over when it ends.
     struct DiscCheck {
