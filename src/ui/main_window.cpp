@@ -111,6 +111,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     pages_->addTab(optionsTab_, "&Options");
     pages_->addTab(buildStatusTab(), "S&tatus");
     pages_->addTab(buildAboutTab(), "&About");
+    buildMenus();
     v->addWidget(pages_, 1);
     optionsTab_->pairWith(menuOptions_);
 
@@ -395,6 +396,7 @@ void MainWindow::bReadBDMVClick() {
         executePanel_->setObjectCount(disc_.movieObjectRead ? static_cast<int>(disc_.movieObject.objects.mobjs.size()) : 0);
         bdmvTab_->showDisc(&disc_);
         optionsTab_->setBdmvDir(q(disc_.folder));
+        rememberFolder(q(disc_.folder));
     } else {
         bdmvTab_->showDisc(nullptr);
     }
@@ -677,6 +679,10 @@ void MainWindow::regRead() {
         move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
     if (s.top && s.left) move(*s.left, *s.top);
+    // The saved geometry knows the frame and the screens: a window restored
+    // from it neither creeps by its title bar at each start nor ends off every screen.
+    const QByteArray geometry = settings_->value("Geometry").toByteArray();
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
     if (s.windowState == 2) setWindowState(windowState() | Qt::WindowMaximized);
     bdmvTab_->folderField()->setText(s.bdmvDir);
     optionsTab_->apply(s);
@@ -701,6 +707,7 @@ void MainWindow::regWrite() {
     s.subPathHeight = playlistTab_->subPathHeight();
     s.playListMarkHeight = playlistTab_->playListMarkHeight();
     s.save(*settings_);
+    settings_->setValue("Geometry", saveGeometry());
     settings_->sync();
 }
 

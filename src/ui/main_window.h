@@ -18,7 +18,9 @@
 #include "interpreter/engine.h"
 #include "interpreter/player_registers.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSettings;
@@ -108,10 +110,16 @@ public:
     // "Check disc": the check of the loaded folder runs on the worker thread
     // and its findings fill the Check tab.
     void runDiscCheck();
+    // Reads the BDMV folder of path (the folder, its parent or a file inside it).
+    void openFolder(const QString& path);
+    // The folders loaded last, newest first (at most ten).
+    QStringList recentFolders() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QWidget* buildStatusTab();
@@ -144,6 +152,10 @@ private:
     // A finding double-clicked on the Check tab: its file on its tab, its row selected.
     void openFindingPlace(const Finding& finding);
     void buildCheckTab();
+    void buildMenus();
+    void openFolderDialog();
+    void rememberFolder(const QString& folder);
+    void fillRecentMenu();
     void playStream(const QString& path);
     // After a load, the PlayList and clip tabs read their selected entry when first shown.
     void readPendingSelection();
@@ -158,6 +170,8 @@ private:
     PlaylistTab* playlistTab_;
     BdjoTab* bdjoTab_;
     CheckTab* checkTab_;
+    QAction* checkAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     OptionsTab* optionsTab_;
     MenuDisplayOptions* menuOptions_;
     MenuTab* menuTab_;

@@ -26,7 +26,7 @@ void MainWindow::buildCheckTab() {
     action->setShortcut(QKeySequence(Qt::Key_F7));
     action->setShortcutContext(Qt::ApplicationShortcut);
     addAction(action);
-    menuBar()->addMenu("&Tools")->addAction(action);
+    checkAction_ = action;
     connect(action, &QAction::triggered, this, &MainWindow::runDiscCheck);
     connect(checkTab_, &CheckTab::checkRequested, this, &MainWindow::runDiscCheck);
     connect(checkTab_, &CheckTab::findingActivated, this, &MainWindow::openFindingPlace);
