@@ -18,6 +18,7 @@
 #include "core/field_reader.h"
 #include "disc/check/disc_check.h"
 #include "disc/load_sequence.h"
+#include "menu/ig_loader.h"
 #include "navigation/command_codec.h"
 #include "navigation/navigation_rows.h"
 #include "playlist/playlist_file.h"
@@ -249,8 +250,29 @@ TEST(SampleDisc, CommandsShowEveryNameAndLook) {
     EXPECT_EQ(invalid, 0);
     EXPECT_EQ(forbidden, 0);
 
-    // Every command name of every group and sub-group that a movie object may
-    // hold, as a valid command; the button commands appear in none.
+    // The buttons of both menus, the top menu of clip 00006 and the
+    // feature's pop-up menu of clip 00007: valid button commands all.
+    std::set<std::tuple<unsigned, unsigned, unsigned>> onButtons;
+    for (const char* clip : {"00006", "00007"}) {
+        SCOPED_TRACE(clip);
+        auto loaded = loadIgStream(kSample / "BDMV/STREAM" / (std::string(clip) + ".m2ts"), 0x1400, {});
+        ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
+        EXPECT_TRUE(loaded->menu.problems.empty());
+        for (const auto& page : loaded->menu.composition.pages) {
+            for (const auto& group : page.BOGs) {
+                for (const auto& button : group.buttons) {
+                    for (const auto& c : button.navigation_commands) {
+                        EXPECT_TRUE(isValidOpword(c.opword)) << std::hex << c.opword;
+                        EXPECT_FALSE(isForbiddenOpword(c.opword, CommandContext::Button)) << std::hex << c.opword;
+                        onButtons.insert({c.group(), c.subGroup(), c.option()});
+                    }
+                }
+            }
+        }
+    }
+
+    // Every command name of every group and sub-group, as a valid command: the
+    // button commands on the menus' buttons, all the others in movie objects.
     const std::set<std::string_view> buttonOnly = {"Terminate PL", "Link PI",  "Link MK",  "EnableButton",
                                                    "DisableButton", "PopUpMenu Off", "Still On", "Still Off"};
     std::size_t buttonNames = 0;
@@ -262,6 +284,7 @@ TEST(SampleDisc, CommandsShowEveryNameAndLook) {
                 if (buttonOnly.contains(name)) {
                     ++buttonNames;
                     EXPECT_FALSE(named.contains({g, s, o})) << name;
+                    EXPECT_TRUE(onButtons.contains({g, s, o})) << name;
                 } else {
                     EXPECT_TRUE(named.contains({g, s, o})) << name;
                 }

@@ -414,9 +414,11 @@ std::vector<std::uint8_t> accessUnit(std::uint8_t type) {
 }
 
 // A clip of a few packets: the program tables, a PCR, and one access unit of
-// each stream at the start of its presentation time. Its clip information
+// each stream (for a menu stream, its display set) at the start of its
+// presentation time. Its clip information
 // gives the whole stretch of presentation time the PlayLists play.
-SampleClip smallClip(std::uint8_t applicationType, std::uint32_t length, const std::vector<ClipStream>& streams) {
+SampleClip smallClip(std::uint8_t applicationType, std::uint32_t length, const std::vector<ClipStream>& streams,
+                     const std::vector<MenuSegment>& menu = {}) {
     Muxer mux;
     const std::uint32_t firstPts = kSampleClipStart * 2;  // 90 kHz
     mux.section(kPatPID, patSection());
@@ -424,6 +426,11 @@ SampleClip smallClip(std::uint8_t applicationType, std::uint32_t length, const s
     mux.pcr(std::uint64_t{firstPts} - 9000);
     const std::uint32_t entry = static_cast<std::uint32_t>(mux.bytes.size() / 192);
     for (const auto& s : streams) {
+        // A menu stream carries its display set, one segment per PES packet.
+        if (s.type == 0x91 && !menu.empty()) {
+            for (const auto& m : menu) mux.pes(s.pid, 0xBD, m.bytes, firstPts + 3003, m.withDts ? std::int64_t{firstPts} : -1);
+            continue;
+        }
         const bool video = s.type == 0x1B;
         mux.pes(s.pid, video ? 0xE0 : 0xBD, accessUnit(s.type), video ? firstPts + 3003 : firstPts,
                 video ? std::int64_t{firstPts} : -1);
@@ -464,7 +471,7 @@ std::vector<NamedClip> featureClips() {
         {"00003", smallClip(kMainMovie, kPart3Length, last)},
         {"00004", smallClip(kMainMovie, kPart1Length, featureStreams())},
         {"00005", smallClip(kMainMovie, kPart1Length, featureStreams())},
-        {"00007", smallClip(kSubMenu, kPopUpLength, {{kIgPID, 0x91, {'e', 'n', 'g'}}})},
+        {"00007", smallClip(kSubMenu, kPopUpLength, {{kIgPID, 0x91, {'e', 'n', 'g'}}}, samplePopUpMenuSegments())},
         {"00008", smallClip(kSubStreams, kPart3Length, commentary("eng"))},
         {"00009", smallClip(kSubStreams, kPart3Length, commentary("fra"))},
     };
