@@ -118,17 +118,18 @@ TEST(ClipCli, BadInputIsRefusedClearly) {
         std::vector<std::string> args;
         const char* message;
     };
-    // A clip whose stream file is missing, a damaged clip, a PID not in the clip, a PID that is no PID.
-    fs::copy_file(bdmv / "CLIPINF" / "00006.clpi", bdmv / "CLIPINF" / "00007.clpi");
-    writeFile(bdmv / "CLIPINF" / "00008.clpi", {'H', 'D', 'M', 'V', '0', '9', '0', '0'});
+    // A clip whose stream file is missing, a damaged clip, a PID not in the clip, a PID that is no PID;
+    // the made clips take numbers the sample leaves free.
+    fs::copy_file(bdmv / "CLIPINF" / "00006.clpi", bdmv / "CLIPINF" / "00071.clpi");
+    writeFile(bdmv / "CLIPINF" / "00072.clpi", {'H', 'D', 'M', 'V', '0', '9', '0', '0'});
     auto cut = readFile(bdmv / "CLIPINF" / "00006.clpi");
     cut.resize(200);
-    writeFile(bdmv / "CLIPINF" / "00009.clpi", cut);
+    writeFile(bdmv / "CLIPINF" / "00073.clpi", cut);
     const Case cases[] = {
-        {{"show", "clpi", bdmv.string(), "00008"}, "Invalid format: 00008.clpi"},
-        {{"show", "clpi", bdmv.string(), "00009"}, "00009.clpi ends before"},
+        {{"show", "clpi", bdmv.string(), "00072"}, "Invalid format: 00072.clpi"},
+        {{"show", "clpi", bdmv.string(), "00073"}, "00073.clpi ends before"},
         {{"show", "clpi", bdmv.string(), "00077"}, "00077.clpi"},
-        {{"extract", bdmv.string(), "00007", "1011", "-o", (dir / "o").string()}, "00007.m2ts is missing"},
+        {{"extract", bdmv.string(), "00071", "1011", "-o", (dir / "o").string()}, "00071.m2ts is missing"},
         {{"extract", bdmv.string(), "00006", "1300", "-o", (dir / "o").string()}, "PID 1300 is not in the ProgramInfo of 00006.clpi"},
         {{"extract", bdmv.string(), "00006", "xyz", "-o", (dir / "o").string()}, "Not a PID: xyz"},
     };

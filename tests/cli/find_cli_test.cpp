@@ -20,12 +20,13 @@ const fs::path kSample = fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV";
 TEST(FindCli, PlayListAndClipOnTheSample) {
     const auto pl = cli({"find", kSample.string(), "--playlist", "00000"});
     ASSERT_EQ(pl.status, 0) << pl.err;
-    // 00000.bdjo names 00000 among its accessible PlayLists; 00001.bdjo may access them all.
-    EXPECT_EQ(pl.out, "\nPlayList 00000 found in:\nObject 0001, Command line 0001\n00000.bdjo , accessible PlayList\n"
+    // Title 1 plays 00000; 00000.bdjo names it among its accessible PlayLists; 00001.bdjo may access them all.
+    EXPECT_EQ(pl.out, "\nPlayList 00000 found in:\nObject 0002, Command line 0002\n00000.bdjo , accessible PlayList\n"
                       "00001.bdjo , access to all PlayLists\n");
+    // The top menu plays 00003, which no BD-J object names.
     const auto other = cli({"find", kSample.string(), "--playlist", "00003"});
     ASSERT_EQ(other.status, 0) << other.err;
-    EXPECT_EQ(other.out, "\nPlayList 00003 found in:\n00001.bdjo , access to all PlayLists\n");
+    EXPECT_EQ(other.out, "\nPlayList 00003 found in:\nObject 0001, Command line 0001\n00001.bdjo , access to all PlayLists\n");
 
     const auto clip = cli({"find", kSample.string(), "--clip", "00006"});
     ASSERT_EQ(clip.status, 0) << clip.err;
@@ -56,7 +57,7 @@ TEST(FindCli, RejectedPlayListsAndFailedChecksExitOne) {
     const auto bdjo = cli({"find", (dir / "BDMV").string(), "--playlist", "00000"});
     EXPECT_EQ(bdjo.status, 1);
     EXPECT_EQ(bdjo.out.rfind("ERROR: ", 0), 0u) << bdjo.out;
-    EXPECT_NE(bdjo.out.find("\nPlayList 00000 found in:\nObject 0001, Command line 0001\n00000.bdjo , accessible PlayList\n"),
+    EXPECT_NE(bdjo.out.find("\nPlayList 00000 found in:\nObject 0002, Command line 0002\n00000.bdjo , accessible PlayList\n"),
               std::string::npos)
         << bdjo.out;
     EXPECT_EQ(bdjo.out.find("00001.bdjo ,"), std::string::npos);

@@ -1,6 +1,7 @@
 // The sample disc under samples/DEMO: it must be exactly what its generator
-// writes, load without a complaint, show every look of the command grid and
-// give the PlayList tab PlayLists with every kind of content.
+// writes, load without a complaint, pass the disc check without a finding,
+// show many looks of the command grid and give the PlayList tab PlayLists
+// with every kind of content.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,13 +9,16 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "bdjo/bdjo_file.h"
 #include "core/extension_data.h"
 #include "core/field_reader.h"
+#include "disc/check/disc_check.h"
 #include "disc/load_sequence.h"
+#include "menu/ig_loader.h"
 #include "navigation/command_codec.h"
 #include "navigation/navigation_rows.h"
 #include "playlist/playlist_file.h"
@@ -59,6 +63,8 @@ Loaded loadSample() {
 }
 
 const std::vector<std::string> kPlayListNames = {"00000", "00001", "00002", "00003"};
+const std::vector<std::string> kClipNames = {"00001", "00002", "00003", "00004", "00005",
+                                             "00006", "00007", "00008", "00009"};
 
 fs::path playListPath(const std::string& name) { return kSample / "BDMV/PLAYLIST" / (name + ".mpls"); }
 
@@ -91,13 +97,27 @@ TEST(SampleDisc, CommittedSampleIsWhatTheGeneratorWrites) {
     ASSERT_EQ(madeNames, committedNames);
     for (const auto& [name, bytes] : made) EXPECT_TRUE(bytes == committed.at(name)) << name << " differs";
 
-    // The sound file is the only thing in AUXDATA; the backups are true copies.
+    // The sound file is the only thing in AUXDATA; every clip has its stream;
+    // the backups are true copies of the navigation files, PlayLists, clips
+    // and BD-J objects.
     EXPECT_TRUE(made.contains("BDMV/AUXDATA/sound.bdmv"));
-    EXPECT_EQ(made.at("BDMV/BACKUP/index.bdmv"), made.at("BDMV/index.bdmv"));
-    EXPECT_EQ(made.at("BDMV/BACKUP/MovieObject.bdmv"), made.at("BDMV/MovieObject.bdmv"));
-    EXPECT_TRUE(made.contains("BDMV/STREAM/00006.m2ts"));
-    EXPECT_TRUE(made.contains("BDMV/CLIPINF/00006.clpi"));
+    for (const auto& name : kClipNames) {
+        EXPECT_TRUE(made.contains("BDMV/STREAM/" + name + ".m2ts")) << name;
+        EXPECT_TRUE(made.contains("BDMV/CLIPINF/" + name + ".clpi")) << name;
+    }
     for (const auto& name : kPlayListNames) EXPECT_TRUE(made.contains("BDMV/PLAYLIST/" + name + ".mpls")) << name;
+    std::size_t backedUp = 0;
+    for (const auto& [name, bytes] : made) {
+        const std::string prefix = "BDMV/BACKUP/";
+        if (name.rfind(prefix, 0) != 0 || name.back() == '/') continue;
+        const std::string original = "BDMV/" + name.substr(prefix.size());
+        ASSERT_TRUE(made.contains(original)) << name;
+        EXPECT_TRUE(bytes == made.at(original)) << name;
+        ++backedUp;
+    }
+    EXPECT_EQ(backedUp, 2 + kPlayListNames.size() + kClipNames.size() + 2);
+    EXPECT_TRUE(made.contains("BDMV/JAR/00000.jar"));
+    EXPECT_TRUE(made.contains("BDMV/JAR/00001.jar"));
 
     // A second run over the same folder changes nothing.
     ASSERT_EQ(runCommand({NAVELO_MAKE_SAMPLE, (dir / "DEMO").string()}).status, 0);
@@ -121,10 +141,17 @@ TEST(SampleDisc, LoadsWithoutErrorsAndConsistentLengths) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  Found 4 playlists."), lines.end());
 
     EXPECT_EQ(d.playlists, kPlayListNames);
-    EXPECT_EQ(d.clips, (std::vector<std::string>{"00006"}));
-    ASSERT_EQ(d.streams.size(), 1u);
-    EXPECT_EQ(d.streams[0].file_name, "00006.m2ts");
-    EXPECT_GT(d.streams[0].file_size, 100'000u);
+    EXPECT_EQ(d.clips, kClipNames);
+    ASSERT_EQ(d.streams.size(), kClipNames.size());
+    // The menu clip has two seconds of pictures, sound and menu; the others are a few packets each.
+    for (const auto& stream : d.streams) {
+        if (stream.file_name == "00006.m2ts") {
+            EXPECT_GT(stream.file_size, 100'000u);
+        } else {
+            EXPECT_LT(stream.file_size, 10'000u) << stream.file_name;
+            EXPECT_EQ(stream.file_size % 192, 0u) << stream.file_name;
+        }
+    }
     // Two short sounds, one mono and one stereo, laid out as the writer lays them out.
     ASSERT_TRUE(d.soundRead);
     EXPECT_NE(std::find(lines.begin(), lines.end(), " Found 2 sound entries"), lines.end());
@@ -206,31 +233,127 @@ TEST(SampleDisc, CommandsShowEveryNameAndLook) {
                 EXPECT_EQ(r.cells[4].front(), '*');
             }
             named.insert({c.group(), c.subGroup(), c.option()});
+            // The player's settings are read, never written: a Set command's destination is a GPR.
+            if (c.group() == 2 && c.subGroup() == 0 && c.operandCount() > 0) {
+                EXPECT_FALSE(c.immediate1()) << r.cells[4];
+                EXPECT_EQ(c.destination & 0x80000000u, 0u) << r.cells[4];
+            }
             // An immediate GoTo lands on a line of its own object.
             if (c.opword == 0x20810000) {
                 EXPECT_LT(c.destination, o.navigation_commands.size());
             }
         }
     }
-    EXPECT_GE(invalid, 3);
-    EXPECT_GE(forbidden, 5);
+    // A disc a player runs holds neither words that are no command nor
+    // button commands in its movie objects (their looks are shown by the
+    // command codec's own tests).
+    EXPECT_EQ(invalid, 0);
+    EXPECT_EQ(forbidden, 0);
 
-    // Every command name of every group and sub-group, as a valid command.
+    // The buttons of both menus, the top menu of clip 00006 and the
+    // feature's pop-up menu of clip 00007: valid button commands all.
+    std::set<std::tuple<unsigned, unsigned, unsigned>> onButtons;
+    for (const char* clip : {"00006", "00007"}) {
+        SCOPED_TRACE(clip);
+        auto loaded = loadIgStream(kSample / "BDMV/STREAM" / (std::string(clip) + ".m2ts"), 0x1400, {});
+        ASSERT_TRUE(loaded.ok()) << loaded.error().describe();
+        EXPECT_TRUE(loaded->menu.problems.empty());
+        for (const auto& page : loaded->menu.composition.pages) {
+            for (const auto& group : page.BOGs) {
+                for (const auto& button : group.buttons) {
+                    for (const auto& c : button.navigation_commands) {
+                        EXPECT_TRUE(isValidOpword(c.opword)) << std::hex << c.opword;
+                        EXPECT_FALSE(isForbiddenOpword(c.opword, CommandContext::Button)) << std::hex << c.opword;
+                        onButtons.insert({c.group(), c.subGroup(), c.option()});
+                    }
+                }
+            }
+        }
+    }
+
+    // Every command name of every group and sub-group, as a valid command: the
+    // button commands on the menus' buttons, all the others in movie objects.
+    const std::set<std::string_view> buttonOnly = {"Terminate PL", "Link PI",  "Link MK",  "EnableButton",
+                                                   "DisableButton", "PopUpMenu Off", "Still On", "Still Off"};
+    std::size_t buttonNames = 0;
     for (unsigned g = 0; g < 3; ++g) {
         for (unsigned s = 0; s < 8; ++s) {
             for (unsigned o = 0; o < 32; ++o) {
                 const auto name = commandOptionName(g, s, o);
                 if (name.empty() || name == "--" || name == "---") continue;
-                EXPECT_TRUE(named.contains({g, s, o})) << name;
+                if (buttonOnly.contains(name)) {
+                    ++buttonNames;
+                    EXPECT_FALSE(named.contains({g, s, o})) << name;
+                    EXPECT_TRUE(onButtons.contains({g, s, o})) << name;
+                } else {
+                    EXPECT_TRUE(named.contains({g, s, o})) << name;
+                }
             }
         }
     }
+    EXPECT_EQ(buttonNames, buttonOnly.size());
 
-    for (const char* expected : {"Move PSR16, 6647399       ;PSR16: Language Code for Audio (b23-b0)  [eng]",
+    for (const char* expected : {"NE PSR16, 6647399       ;PSR16: Language Code for Audio (b23-b0)  [eng]",
                                  "EQ PSR19, 21843       ;PSR19: Country Code (b15-b0)  [US]", "GoTo 1", "Play PL GPR20",
-                                 "*Terminate PL  ; Forbidden opcode", "!Move GPR1, GPR2  ; Invalid opcode",
-                                 "! GPR1, GPR2  ; Invalid opcode"}) {
+                                 "SetButtonPage 1, 0", "Play PL 3"}) {
         EXPECT_TRUE(lines.contains(expected)) << expected;
+    }
+}
+
+// The disc check, which reads every file and follows every reference, finds nothing at all.
+TEST(SampleDisc, PassesTheDiscCheck) {
+    const Findings findings = checkDisc((kSample / "BDMV").string());
+    for (const auto& f : findings) ADD_FAILURE() << findingLine(f);
+    EXPECT_EQ(findingSummary(findings), "No findings.");
+    const auto r = runCommand({NAVELO_CLI, "check", (kSample / "BDMV").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "No findings.\n");
+}
+
+// Each JAR is a zip archive read here field by field: one stored entry,
+// META-INF/MANIFEST.MF, whose CRC-32 matches its bytes and whose main class
+// is the one its BD-J object starts.
+TEST(SampleDisc, JarFilesAreZipArchivesWithAManifest) {
+    auto u16 = [](const std::vector<std::uint8_t>& b, std::size_t at) {
+        return static_cast<std::uint32_t>(b.at(at) | b.at(at + 1) << 8);
+    };
+    auto u32 = [&](const std::vector<std::uint8_t>& b, std::size_t at) { return u16(b, at) | u16(b, at + 2) << 16; };
+    auto crc32 = [](const std::string& data) {
+        std::uint32_t crc = 0xFFFFFFFF;
+        for (unsigned char c : data) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const std::map<std::string, std::string> mainClasses = {{"00000", "demo.Main"}, {"00001", "demo.Menu"}};
+    for (const auto& [name, mainClass] : mainClasses) {
+        SCOPED_TRACE(name);
+        const auto b = readFile(kSample / "BDMV/JAR" / (name + ".jar"));
+        ASSERT_GE(b.size(), 22u);
+        const std::size_t end = b.size() - 22;
+        ASSERT_EQ(u32(b, end), 0x06054B50u);
+        EXPECT_EQ(u16(b, end + 8), 1u);
+        EXPECT_EQ(u16(b, end + 10), 1u);
+        const std::size_t directory = u32(b, end + 16);
+        EXPECT_EQ(directory + u32(b, end + 12), end);
+        ASSERT_EQ(u32(b, directory), 0x02014B50u);
+        const std::size_t local = u32(b, directory + 42);
+        ASSERT_EQ(u32(b, local), 0x04034B50u);
+        EXPECT_EQ(u16(b, local + 8), 0u);  // stored
+        const std::uint32_t crc = u32(b, local + 14), size = u32(b, local + 18);
+        EXPECT_EQ(u32(b, local + 22), size);
+        const std::size_t nameLength = u16(b, local + 26), extra = u16(b, local + 28);
+        EXPECT_EQ(std::string(b.begin() + static_cast<std::ptrdiff_t>(local + 30),
+                              b.begin() + static_cast<std::ptrdiff_t>(local + 30 + nameLength)),
+                  "META-INF/MANIFEST.MF");
+        const std::size_t data = local + 30 + nameLength + extra;
+        ASSERT_EQ(data + size, directory);
+        const std::string manifest(b.begin() + static_cast<std::ptrdiff_t>(data), b.begin() + static_cast<std::ptrdiff_t>(directory));
+        EXPECT_EQ(crc, crc32(manifest));
+        EXPECT_EQ(u32(b, directory + 16), crc);
+        EXPECT_EQ(manifest.rfind("Manifest-Version: 1.0\r\n", 0), 0u) << manifest;
+        EXPECT_NE(manifest.find("Main-Class: " + mainClass + "\r\n"), std::string::npos) << manifest;
     }
 }
 

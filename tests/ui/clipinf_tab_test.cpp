@@ -63,6 +63,8 @@ struct SampleWindow {
                                          std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()),
                                                                      QSettings::IniFormat));
         w->startUp();
+        // The menu clip, the one with pictures, sound and a menu, is the one these tests look at.
+        w->clipinfTab()->selectClip("00006");
         w->optionsTab()->eWorkDir()->setText(QString::fromStdString((dir / "out").string()));
     }
     template <typename T>
@@ -284,11 +286,11 @@ TEST(ClipinfTab, JumpFromThePlayListReadsTheClip) {
     EXPECT_EQ(s.cell("sgCI", 3, 1), "1400");
     // A clip the list lacks selects nothing and reads nothing; the grids of
     // 00006 go, and the miss is said.
-    emit s.w->playlistTab()->clipRequested("00001");
+    emit s.w->playlistTab()->clipRequested("00077");
     EXPECT_EQ(s.w->clipinfTab()->clipList()->currentIndex(), -1);
-    EXPECT_EQ(s.logLines().last(), "ERROR: Missing clip: 00001.clpi");
+    EXPECT_EQ(s.logLines().last(), "ERROR: Missing clip: 00077.clpi");
     EXPECT_TRUE(s.w->statusPanels()->errorLook());
-    EXPECT_EQ(s.w->statusPanels()->panelText(1), " Missing clip: 00001.clpi");
+    EXPECT_EQ(s.w->statusPanels()->panelText(1), " Missing clip: 00077.clpi");
     EXPECT_FALSE(s.w->clipinfTab()->hasClip());
     for (const char* grid : {"sgCI", "sgEPmap", "sgSequence", "sgSTCseq"}) {
         EXPECT_EQ(s.rows(grid), 1) << grid;
@@ -429,21 +431,21 @@ TEST(ClipinfTab, MissingStreamGreysTheLabelsAndDisablesTheActions) {
 
 TEST(ClipinfTab, DamagedClipIsAnErrorAndClearsTheViews) {
     SampleWindow s(true);
-    fs::copy_file(s.bdmv / "CLIPINF" / "00006.clpi", s.bdmv / "CLIPINF" / "00007.clpi");
-    writeFile(s.bdmv / "CLIPINF" / "00007.clpi", {'H', 'D', 'M', 'V', '0', '4', '0', '0'});
+    fs::copy_file(s.bdmv / "CLIPINF" / "00006.clpi", s.bdmv / "CLIPINF" / "00077.clpi");
+    writeFile(s.bdmv / "CLIPINF" / "00077.clpi", {'H', 'D', 'M', 'V', '0', '4', '0', '0'});
     s.open();
     s.w->showTab(ui::Tab::Clipinf);
     ASSERT_EQ(s.rows("sgCI"), 4);
-    ASSERT_TRUE(s.w->clipinfTab()->selectClip("00007"));
+    ASSERT_TRUE(s.w->clipinfTab()->selectClip("00077"));
     QTest::mouseClick(s.find<QPushButton>("bReadCI"), Qt::LeftButton);
-    EXPECT_TRUE(s.logLines().contains("ERROR: Invalid format: 00007.clpi"));
+    EXPECT_TRUE(s.logLines().contains("ERROR: Invalid format: 00077.clpi"));
     EXPECT_TRUE(s.w->statusPanels()->errorLook());
-    // The grids of 00006 would pass for those of 00007: they go.
+    // The grids of 00006 would pass for those of 00077: they go.
     EXPECT_EQ(s.rows("sgCI"), 1);
     EXPECT_EQ(s.cell("sgCI", 0, 1), "");
     EXPECT_FALSE(s.find<QTableView>("sgCI")->isEnabled());
     EXPECT_FALSE(s.w->clipinfTab()->hasClip());
-    EXPECT_EQ(s.label("lStreamname"), "00007.m2ts");
+    EXPECT_EQ(s.label("lStreamname"), "00077.m2ts");
     EXPECT_EQ(s.label("lStreamsize"), "missing file");
 
     // A listed clip whose file has gone since the load: the same.
@@ -484,7 +486,7 @@ TEST(ClipinfTab, FindListsThePlayListsThatUseTheClip) {
     QTest::mouseClick(find, Qt::LeftButton);
     const QStringList found = s.logLines();
     ASSERT_GE(found.size(), 4);
-    EXPECT_EQ(found.mid(found.size() - 4), (QStringList{"PlayList 00000 found in:", "Object 0001, Command line 0001",
+    EXPECT_EQ(found.mid(found.size() - 4), (QStringList{"PlayList 00000 found in:", "Object 0002, Command line 0002",
                                                         "00000.bdjo , accessible PlayList",
                                                         "00001.bdjo , access to all PlayLists"}));
     EXPECT_EQ(s.w->pages()->currentIndex(), static_cast<int>(ui::Tab::Status));

@@ -247,6 +247,7 @@ TEST(MainWindow, AnIncompleteFolderIsShownReadOnly) {
     EXPECT_EQ(win.w->playlistTab()->currentName(), "00000");
     EXPECT_TRUE(win.grid("sgPLitem")->isEnabled());
     EXPECT_FALSE(win.w->saveButton()->isEnabled());
+    ASSERT_TRUE(win.w->clipinfTab()->selectClip("00006"));
     win.w->showTab(ui::Tab::Clipinf);
     EXPECT_EQ(win.w->clipinfTab()->currentName(), "00006");
     EXPECT_EQ(win.grid("sgCI")->model()->rowCount(), 4);

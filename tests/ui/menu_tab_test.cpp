@@ -71,6 +71,8 @@ struct SampleWindow {
                                          std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()),
                                                                      QSettings::IniFormat));
         w->startUp();
+        // The menu clip, the one with pictures, sound and a menu, is the one these tests look at.
+        w->clipinfTab()->selectClip("00006");
     }
     template <typename T>
     T* find(const char* name) const {

@@ -1,18 +1,21 @@
 // navelo-make-sample DIR: writes the sample disc DIR/BDMV/.
 //
 // The sample is made by the project's own writers so that it is always a file
-// Navelo reads and writes back unchanged. Its movie objects are a small
-// plausible program plus a gallery that touches every command name, every
-// operand form worth seeing, the forbidden commands and a few invalid words,
-// so that each look of the command grid can be seen on one disc. Its
-// PlayLists (sample_playlists.h) do the same for the PlayList tab.
+// Navelo reads and writes back unchanged, and it is a disc the disc check
+// passes without a finding. Its movie objects are a small plausible program
+// plus a gallery that touches every command name a movie object may hold and
+// every operand form worth seeing, so that the command grid has much to show
+// on one disc. Its PlayLists (sample_playlists.h) do the same for the
+// PlayList tab; every clip they name is there, with the streams they select.
 // The output is the same bytes on every run; samples/DEMO is its committed copy.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bdjo_bytes.h"
+#include "jar_bytes.h"
 #include "core/field_reader.h"
 #include "core/file_io.h"
 #include "navigation/command.h"
@@ -45,9 +48,6 @@ constexpr std::uint32_t kResume = 0x01040000;
 constexpr std::uint32_t kPlayPL = 0x22000000;
 constexpr std::uint32_t kPlayPLatPI = 0x42010000;
 constexpr std::uint32_t kPlayPLatMK = 0x42020000;
-constexpr std::uint32_t kTerminatePL = 0x02030000;
-constexpr std::uint32_t kLinkPI = 0x22040000;
-constexpr std::uint32_t kLinkMK = 0x22050000;
 
 constexpr std::uint32_t compare(unsigned option) { return 0x48000000u | (option << 8); }
 constexpr std::uint32_t kBC = compare(1), kEQ = compare(2), kNE = compare(3), kGE = compare(4), kGT = compare(5),
@@ -61,12 +61,7 @@ constexpr std::uint32_t kMove = set(1), kSwap = set(2), kAdd = set(3), kSub = se
 constexpr std::uint32_t kSetStream = 0x51000001;
 constexpr std::uint32_t kSetNVTimer = 0x51000002;
 constexpr std::uint32_t kSetButtonPage = 0x51000003;
-constexpr std::uint32_t kEnableButton = 0x31000004;
-constexpr std::uint32_t kDisableButton = 0x31000005;
 constexpr std::uint32_t kSetSecondaryStream = 0x51000006;
-constexpr std::uint32_t kPopUpMenuOff = 0x11000007;
-constexpr std::uint32_t kStillOn = 0x11000008;
-constexpr std::uint32_t kStillOff = 0x11000009;
 
 // The same command written without operands (operand count 0).
 constexpr std::uint32_t bare(std::uint32_t opword) { return opword & 0x1FFFFFFFu; }
@@ -97,8 +92,10 @@ navelo::Tmobject object(bool resume, bool menuCallMasked, bool titleSearchMasked
 std::vector<navelo::Tmobject> movieObjects() {
     std::vector<navelo::Tmobject> objects;
 
-    // 0: first playback. Sets up the registers, prefers English audio and
-    // notes a US player, then shows the top menu (title 0).
+    // 0: first playback. Sets up the registers, notes a US player, chooses
+    // the Japanese audio (stream 2) for a player that does not prefer
+    // English, then shows the top menu (title 0). The player settings in the
+    // PSRs are only read: a movie object cannot write them.
     objects.push_back(object(false, true, true,
                              {
                                  cmd(kMove | kImm2, gpr(0), 0),                // 0 Move GPR0, 0
@@ -106,38 +103,39 @@ std::vector<navelo::Tmobject> movieObjects() {
                                  cmd(kEQ | kImm2, psr(19), kCountryUS),        // 2 EQ PSR19, "US"
                                  cmd(kMove | kImm2, gpr(2), 1),                // 3   Move GPR2, 1
                                  cmd(kNE | kImm2, psr(16), kLanguageEng),      // 4 NE PSR16, "eng"
-                                 cmd(kMove | kImm2, psr(16), kLanguageEng),    // 5   Move PSR16, "eng"
+                                 cmd(kMove | kImm2, gpr(40), 2),               // 5   Move GPR40, 2
                                  cmd(kRnd | kImm2, gpr(4), 3),                 // 6 Rnd GPR4, 3: which trailer
                                  cmd(kJumpTitle | kImm1, 0),                   // 7 Jump Title 0
                              }));
 
-    // 1: top menu. Preselects button 1 on page 0 and plays PlayList 0, the
-    // feature with its pop-up menu, for as long as the menu is up.
+    // 1: top menu. Preselects button 1 on page 0 and plays PlayList 3, the
+    // menu background with the menu, for as long as the menu is up.
     objects.push_back(object(false, true, false,
                              {
                                  cmd(kSetButtonPage | kImm1 | kImm2, 0x80000001, 0x80000000),  // 0 SetButtonPage 1, 0
-                                 cmd(kPlayPL | kImm1, 0),                                       // 1 Play PL 0
+                                 cmd(kPlayPL | kImm1, 3),                                       // 1 Play PL 3
                                  cmd(kGoTo | kImm1, 1),                                         // 2 GoTo 1
                              }));
 
-    // 2: title 1, the main feature: the US cut on US players.
+    // 2: title 1, the main feature with its pop-up menu on US players, the
+    // multi-angle cut elsewhere.
     objects.push_back(object(true, false, false,
                              {
                                  cmd(kNE | kImm2, gpr(2), 1),   // 0 NE GPR2, 1
                                  cmd(kGoTo | kImm1, 4),         // 1   GoTo 4
-                                 cmd(kPlayPL | kImm1, 2),       // 2 Play PL 2
+                                 cmd(kPlayPL | kImm1, 0),       // 2 Play PL 0
                                  cmd(kGoTo | kImm1, 5),         // 3 GoTo 5
                                  cmd(kPlayPL | kImm1, 1),       // 4 Play PL 1
                                  cmd(kJumpObject | kImm1, 1),   // 5 Jump Object 1
                              }));
 
-    // 3: title 2, the bonus loop: PlayLists 3, 4 and 5 in turn.
+    // 3: title 2, the bonus loop: PlayLists 1 and 2 in turn.
     objects.push_back(object(true, false, true,
                              {
-                                 cmd(kMove | kImm2, gpr(20), 3),  // 0 Move GPR20, 3
+                                 cmd(kMove | kImm2, gpr(20), 1),  // 0 Move GPR20, 1
                                  cmd(kPlayPL, gpr(20)),           // 1 Play PL GPR20
                                  cmd(kAdd | kImm2, gpr(20), 1),   // 2 Add GPR20, 1
-                                 cmd(kLE | kImm2, gpr(20), 5),    // 3 LE GPR20, 5
+                                 cmd(kLE | kImm2, gpr(20), 2),    // 3 LE GPR20, 2
                                  cmd(kGoTo | kImm1, 1),           // 4   GoTo 1
                                  cmd(kJumpTitle | kImm1, 0),      // 5 Jump Title 0
                              }));
@@ -183,8 +181,9 @@ std::vector<navelo::Tmobject> movieObjects() {
                              }));
 
     // 6: title 7, the command gallery: the remaining names and operand
-    // forms, the commands a movie object may not hold (shown with "*") and
-    // words that are no command at all (shown with "!"). Not meant to be run.
+    // forms a movie object may hold. Not meant to be run. Button-only
+    // commands and words that are no command at all belong on no disc; the
+    // tests that show them build them themselves.
     objects.push_back(object(true, true, true,
                              {
                                  cmd(kNop),                                        // 0 NOP
@@ -203,33 +202,19 @@ std::vector<navelo::Tmobject> movieObjects() {
                                  cmd(kPlayPLatMK, gpr(75), gpr(77)),               // 13 Play PL_MK GPR75, GPR77
                                  cmd(kPlayPLatMK | kImm2, gpr(75), 2),             // 14 Play PL_MK GPR75, 2
                                  cmd(kPlayPLatMK | kImm1 | kImm2, 1, 4),           // 15 Play PL_MK 1, 4
-                                 cmd(kTerminatePL),                                // 16 *Terminate PL
-                                 cmd(kLinkPI | kImm1, 2),                          // 17 *Link PI 2
-                                 cmd(kLinkPI, gpr(76)),                            // 18 *Link PI GPR76
-                                 cmd(kLinkMK | kImm1, 3),                          // 19 *Link MK 3
-                                 cmd(kLinkMK, gpr(77)),                            // 20 *Link MK GPR77
-                                 cmd(kBC, gpr(78), gpr(79)),                       // 21 BC GPR78, GPR79
-                                 cmd(kBC | kImm2, gpr(78), 8),                     // 22 BC GPR78, 8
-                                 cmd(kEQ, gpr(78), gpr(79)),                       // 23 EQ GPR78, GPR79
-                                 cmd(kGE | kImm1 | kImm2, 5, 3),                   // 24 GE 5, 3
-                                 cmd(kGT, gpr(78), gpr(79)),                       // 25 GT GPR78, GPR79
-                                 cmd(kLE, psr(3), gpr(79)),                        // 26 LE PSR3, GPR79
-                                 cmd(kLT | kImm2, gpr(78), 16),                    // 27 LT GPR78, 16
-                                 cmd(bare(kEQ)),                                   // 28 EQ (repeats the last result)
-                                 cmd(bare(kMove)),                                 // 29 Move without operands
-                                 cmd(bare(kSetStream)),                            // 30 SetStream without operands
-                                 cmd(kSetStream | kImm2, 0x80288029, 0x80018000),  // 31 SetStream GPR40, GPR41, 1, 0
-                                 cmd(kSetButtonPage | kImm2, 0x80000050, 0x80000001),  // 32 SetButtonPage GPR80, 1
-                                 cmd(kSetSecondaryStream, 0x8001802A, 0),          // 33 SetSecondaryStream 1, GPR42, ...
-                                 cmd(kEnableButton | kImm1, 3),                    // 34 *EnableButton 3
-                                 cmd(kDisableButton, gpr(81)),                     // 35 *DisableButton GPR81
-                                 cmd(kPopUpMenuOff),                               // 36 *PopUpMenu Off
-                                 cmd(kStillOn),                                    // 37 *Still On
-                                 cmd(kStillOff),                                   // 38 *Still Off
-                                 cmd(kMove | 0x20, gpr(1), gpr(2)),                // 39 !Move: a reserved bit set
-                                 cmd(kMove | kImm1, 1, gpr(2)),                    // 40 !Move 1, GPR2: immediate destination
-                                 cmd(set(17), gpr(1), gpr(2)),                     // 41 !: set option 17 has no name
-                                 cmd(0x18000000),                                  // 42 !: group 3
+                                 cmd(kBC, gpr(78), gpr(79)),                       // 16 BC GPR78, GPR79
+                                 cmd(kBC | kImm2, gpr(78), 8),                     // 17 BC GPR78, 8
+                                 cmd(kEQ, gpr(78), gpr(79)),                       // 18 EQ GPR78, GPR79
+                                 cmd(kGE | kImm1 | kImm2, 5, 3),                   // 19 GE 5, 3
+                                 cmd(kGT, gpr(78), gpr(79)),                       // 20 GT GPR78, GPR79
+                                 cmd(kLE, psr(3), gpr(79)),                        // 21 LE PSR3, GPR79
+                                 cmd(kLT | kImm2, gpr(78), 16),                    // 22 LT GPR78, 16
+                                 cmd(bare(kEQ)),                                   // 23 EQ (repeats the last result)
+                                 cmd(bare(kMove)),                                 // 24 Move without operands
+                                 cmd(bare(kSetStream)),                            // 25 SetStream without operands
+                                 cmd(kSetStream | kImm2, 0x80288029, 0x80018000),  // 26 SetStream GPR40, GPR41, 1, 0
+                                 cmd(kSetButtonPage | kImm2, 0x80000050, 0x80000001),  // 27 SetButtonPage GPR80, 1
+                                 cmd(kSetSecondaryStream, 0x8001802A, 0),          // 28 SetSecondaryStream 1, GPR42, ...
                              }));
 
     // 7: kept empty, as a freshly added object is.
@@ -301,22 +286,22 @@ bool write(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-// Writes NAME.mpls with the PlayList writer and reads it back: a sample
-// PlayList must come back from the reader as the model it was written from.
-bool writePlayList(const fs::path& folder, const navelo::sample::SamplePlayList& playList) {
+// NAME.mpls as the PlayList writer lays it out, read back: a sample PlayList
+// must come back from the reader as the model it was written from.
+std::optional<std::vector<std::uint8_t>> playListBytes(const navelo::sample::SamplePlayList& playList) {
     const std::string file = playList.name + ".mpls";
-    const auto bytes = navelo::writePlayList(playList.model);
+    auto bytes = navelo::writePlayList(playList.model);
     if (!bytes) {
         std::fprintf(stderr, "navelo-make-sample: %s: %s\n", file.c_str(), bytes.error().describe().c_str());
-        return false;
+        return std::nullopt;
     }
     navelo::FieldReader in(file, *bytes);
     const auto read = navelo::readPlayList(in);
     if (!read || read->truncated || !(read->model == playList.model)) {
         std::fprintf(stderr, "navelo-make-sample: %s does not read back as it was written\n", file.c_str());
-        return false;
+        return std::nullopt;
     }
-    return write(folder / file, *bytes);
+    return std::move(*bytes);
 }
 
 // Writes AUXDATA/sound.bdmv with the sound writer; like a PlayList it must read back as its model.
@@ -340,27 +325,33 @@ bool writeSoundFile(const fs::path& folder) {
 
 bool makeDisc(const fs::path& bdmv) {
     std::error_code ec;
-    for (const char* folder : {"PLAYLIST", "CLIPINF", "STREAM", "BACKUP", "BDJO"}) {
+    for (const char* folder : {"PLAYLIST", "CLIPINF", "STREAM", "BDJO", "JAR", "BACKUP/PLAYLIST", "BACKUP/CLIPINF", "BACKUP/BDJO"}) {
         fs::create_directories(bdmv / folder, ec);
         if (ec) {
             std::fprintf(stderr, "navelo-make-sample: cannot create %s: %s\n", (bdmv / folder).string().c_str(), ec.message().c_str());
             return false;
         }
     }
-    const auto clip = navelo::sample::sampleClip();
-    const std::string clipName = navelo::sample::kSampleClipName;
-    if (!write(bdmv / "STREAM" / (clipName + ".m2ts"), clip.stream) ||
-        !write(bdmv / "CLIPINF" / (clipName + ".clpi"), clip.info)) {
-        return false;
+    // The files a player may fall back to are written twice, the second time under BACKUP.
+    auto writeBacked = [&](const fs::path& relative, const std::vector<std::uint8_t>& bytes) {
+        return write(bdmv / relative, bytes) && write(bdmv / "BACKUP" / relative, bytes);
+    };
+    std::vector<navelo::sample::NamedClip> clips = navelo::sample::featureClips();
+    clips.push_back({navelo::sample::kSampleClipName, navelo::sample::sampleClip()});
+    for (const auto& [name, clip] : clips) {
+        if (!write(bdmv / "STREAM" / (name + ".m2ts"), clip.stream) ||
+            !writeBacked(fs::path("CLIPINF") / (name + ".clpi"), clip.info)) {
+            return false;
+        }
     }
     for (const auto& playList : navelo::sample::samplePlayLists()) {
-        if (!writePlayList(bdmv / "PLAYLIST", playList)) return false;
+        const auto bytes = playListBytes(playList);
+        if (!bytes || !writeBacked(fs::path("PLAYLIST") / (playList.name + ".mpls"), *bytes)) return false;
     }
 
-    const auto index = navelo::writeIndex(indexFile());
-    const auto movieObjects = navelo::writeMovieObject(movieObjectFile());
-    for (const fs::path& folder : {bdmv, bdmv / "BACKUP"}) {
-        if (!write(folder / navelo::kIndexFileName, index) || !write(folder / navelo::kMovieObjectFileName, movieObjects)) return false;
+    if (!writeBacked(navelo::kIndexFileName, navelo::writeIndex(indexFile())) ||
+        !writeBacked(navelo::kMovieObjectFileName, navelo::writeMovieObject(movieObjectFile()))) {
+        return false;
     }
 
     if (!writeSoundFile(bdmv / "AUXDATA")) return false;
@@ -370,8 +361,10 @@ bool makeDisc(const fs::path& bdmv) {
                                           {"00000"}, {"00000", "00001"}, true, 0xF2000000, "."};
     const navelo::sample::BdjoObject menu{{0x00004E56, 0x4002, "Navelo menu", "00001", "demo.Menu", {"page=1"}},
                                           {"00000", "00001"}, {}, false, 0x0C000000, "."};
-    return write(bdmv / "BDJO" / "00000.bdjo", navelo::sample::bdjoBytes(main)) &&
-           write(bdmv / "BDJO" / "00001.bdjo", navelo::sample::bdjoBytes(menu));
+    return writeBacked(fs::path("BDJO") / "00000.bdjo", navelo::sample::bdjoBytes(main)) &&
+           writeBacked(fs::path("BDJO") / "00001.bdjo", navelo::sample::bdjoBytes(menu)) &&
+           write(bdmv / "JAR" / "00000.jar", navelo::sample::jarBytes("demo.Main")) &&
+           write(bdmv / "JAR" / "00001.jar", navelo::sample::jarBytes("demo.Menu"));
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ constexpr std::uint32_t kTicksPerFrame = 90000 / kFramesPerSecond * 1001 / 1000;
 constexpr std::uint32_t kAudioPesPerSecond = 50;
 constexpr std::uint32_t kGopFrames = 12;
 
+// Application types of clips, and the kinds of stream an EP map indexes.
+constexpr std::uint8_t kMainMovie = 1, kSubMenu = 5, kSubStreams = 7;
+constexpr std::uint8_t kEpVideo = 1, kEpAudio = 3, kEpIg = 5;
+
 void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
     b.push_back(static_cast<std::uint8_t>(v >> 8));
     b.push_back(static_cast<std::uint8_t>(v));
@@ -135,13 +139,28 @@ std::vector<std::uint8_t> patSection() {
     return s;
 }
 
-std::vector<std::uint8_t> pmtSection() {
+// One elementary stream of a clip: its PID, its coding type (the same code in
+// the program map and in the clip information) and its coding information.
+struct ClipStream {
+    std::uint16_t pid;
+    std::uint8_t type;
+    std::vector<std::uint8_t> attributes;  // the coding information after the type byte
+};
+
+// The menu background's streams: 1080p 23.976 16:9 video, stereo 48 kHz LPCM, a subtitle and the menu.
+const std::vector<ClipStream>& menuStreams() {
+    static const std::vector<ClipStream> streams = {{kVideoPID, 0x1B, {0x61, 0x30}},
+                                                    {kAudioPID, 0x80, {0x31, 'e', 'n', 'g'}},
+                                                    {kPgPID, 0x90, {'e', 'n', 'g'}},
+                                                    {kIgPID, 0x91, {'e', 'n', 'g'}}};
+    return streams;
+}
+
+std::vector<std::uint8_t> pmtSection(const std::vector<ClipStream>& list) {
     std::vector<std::uint8_t> streams;
-    const std::array<std::pair<std::uint8_t, std::uint16_t>, 4> list = {
-        {{0x1B, kVideoPID}, {0x80, kAudioPID}, {0x90, kPgPID}, {0x91, kIgPID}}};
-    for (const auto& [type, pid] : list) {
-        streams.push_back(type);
-        put16(streams, 0xE000 | pid);
+    for (const auto& s : list) {
+        streams.push_back(s.type);
+        put16(streams, 0xE000 | s.pid);
         put16(streams, 0xF000);
     }
     std::vector<std::uint8_t> s = {0x02, 0, 0, 0x00, 0x01, 0xC1, 0x00, 0x00};
@@ -237,7 +256,9 @@ std::vector<std::vector<std::uint8_t>> subtitleShow(bool show) {
     return out;
 }
 
-std::vector<std::uint8_t> clipInformation(std::uint32_t start, std::uint32_t length, std::uint32_t packets,
+std::vector<std::uint8_t> clipInformation(std::uint8_t applicationType, std::uint32_t start, std::uint32_t length,
+                                          std::uint32_t packets, const std::vector<ClipStream>& streams,
+                                          std::uint16_t epPID, std::uint8_t epType,
                                           const std::vector<std::pair<std::uint32_t, std::uint32_t>>& entryPoints) {
     std::vector<std::uint8_t> b;
     text(b, "HDMV0200");
@@ -248,7 +269,7 @@ std::vector<std::uint8_t> clipInformation(std::uint32_t start, std::uint32_t len
     put32(b, 0);
     put16(b, 0);
     b.push_back(1);  // Clip_stream_type
-    b.push_back(1);  // application type: main TS of a movie
+    b.push_back(applicationType);
     put32(b, 0);     // no ATC delta
     put32(b, 6000000);
     put32(b, packets);
@@ -279,19 +300,16 @@ std::vector<std::uint8_t> clipInformation(std::uint32_t start, std::uint32_t len
     put16(b, 1);
     put32(b, 0);
     put16(b, kPmtPID);
-    b.push_back(4);
+    b.push_back(static_cast<std::uint8_t>(streams.size()));
     b.push_back(0);
-    auto stream = [&](std::uint16_t pid, std::uint8_t type, std::vector<std::uint8_t> attributes) {
-        put16(b, pid);
+    for (const auto& s : streams) {
+        put16(b, s.pid);
         b.push_back(21);
-        b.push_back(type);
+        b.push_back(s.type);
+        std::vector<std::uint8_t> attributes = s.attributes;
         attributes.resize(20, 0);
         b.insert(b.end(), attributes.begin(), attributes.end());
-    };
-    stream(kVideoPID, 0x1B, {0x61, 0x30});           // 1080p, 23.976, 16:9
-    stream(kAudioPID, 0x80, {0x31, 'e', 'n', 'g'});  // stereo, 48 kHz
-    stream(kPgPID, 0x90, {'e', 'n', 'g'});
-    stream(kIgPID, 0x91, {'e', 'n', 'g'});
+    }
     patch32(b, program, static_cast<std::uint32_t>(b.size() - program - 4));
     // CPI: the EP map of the video, one coarse entry and a fine entry per GOP
     patch32(b, 16, static_cast<std::uint32_t>(b.size()));
@@ -303,8 +321,8 @@ std::vector<std::uint8_t> clipInformation(std::uint32_t start, std::uint32_t len
     b.push_back(1);
     const std::uint32_t coarse = 1;
     const auto fine = static_cast<std::uint32_t>(entryPoints.size());
-    put16(b, kVideoPID);
-    put16(b, (1u << 2) | (coarse >> 14));
+    put16(b, epPID);
+    put16(b, (static_cast<std::uint32_t>(epType) << 2) | (coarse >> 14));
     put16(b, ((coarse & 0x3FFF) << 2) | (fine >> 16));
     put16(b, fine & 0xFFFF);
     put32(b, static_cast<std::uint32_t>(b.size() + 4 - epMap));
@@ -330,7 +348,7 @@ SampleClip sampleClip() {
     const std::uint32_t firstPts = presentationStart * 2;  // 90 kHz
     const std::uint32_t frames = length / 45 * kFramesPerSecond / 1000;
     mux.section(kPatPID, patSection());
-    mux.section(kPmtPID, pmtSection());
+    mux.section(kPmtPID, pmtSection(menuStreams()));
     const auto subtitleOn = subtitleShow(true);
     const auto subtitleOff = subtitleShow(false);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> entryPoints;
@@ -358,11 +376,105 @@ SampleClip sampleClip() {
         }
         if (f % 48 == 0) {
             mux.section(kPatPID, patSection());
-            mux.section(kPmtPID, pmtSection());
+            mux.section(kPmtPID, pmtSection(menuStreams()));
         }
     }
     const auto packets = static_cast<std::uint32_t>(mux.bytes.size() / 192);
-    return {std::move(mux.bytes), clipInformation(presentationStart, length, packets, entryPoints)};
+    return {std::move(mux.bytes), clipInformation(kMainMovie, presentationStart, length, packets, menuStreams(), kVideoPID, kEpVideo, entryPoints)};
+}
+
+namespace {
+
+// The payload of one access unit of a stream, enough for a demultiplexer to
+// tell what it carries: an AVC access unit delimiter, an LPCM header, an AC-3
+// sync word or an END segment of a graphics stream, then filler.
+std::vector<std::uint8_t> accessUnit(std::uint8_t type) {
+    switch (type) {
+        case 0x1B: {
+            std::vector<std::uint8_t> d = {0, 0, 0, 1, 0x09, 0x10};
+            d.resize(240, 0x5A);
+            return d;
+        }
+        case 0x80: {
+            std::vector<std::uint8_t> d;
+            put16(d, 960 * 4);
+            d.push_back(0x31);
+            d.push_back(0x40);
+            d.resize(4 + 960 * 4, 0);  // 1/50 s of silence
+            return d;
+        }
+        case 0x90:
+        case 0x91: return {0x80, 0, 0};
+        default: {
+            std::vector<std::uint8_t> d = {0x0B, 0x77};
+            d.resize(192, 0);
+            return d;
+        }
+    }
+}
+
+// A clip of a few packets: the program tables, a PCR, and one access unit of
+// each stream (for a menu stream, its display set) at the start of its
+// presentation time. Its clip information
+// gives the whole stretch of presentation time the PlayLists play.
+SampleClip smallClip(std::uint8_t applicationType, std::uint32_t length, const std::vector<ClipStream>& streams,
+                     const std::vector<MenuSegment>& menu = {}) {
+    Muxer mux;
+    const std::uint32_t firstPts = kSampleClipStart * 2;  // 90 kHz
+    mux.section(kPatPID, patSection());
+    mux.section(kPmtPID, pmtSection(streams));
+    mux.pcr(std::uint64_t{firstPts} - 9000);
+    const std::uint32_t entry = static_cast<std::uint32_t>(mux.bytes.size() / 192);
+    for (const auto& s : streams) {
+        // A menu stream carries its display set, one segment per PES packet.
+        if (s.type == 0x91 && !menu.empty()) {
+            for (const auto& m : menu) mux.pes(s.pid, 0xBD, m.bytes, firstPts + 3003, m.withDts ? std::int64_t{firstPts} : -1);
+            continue;
+        }
+        const bool video = s.type == 0x1B;
+        mux.pes(s.pid, video ? 0xE0 : 0xBD, accessUnit(s.type), video ? firstPts + 3003 : firstPts,
+                video ? std::int64_t{firstPts} : -1);
+    }
+    const auto packets = static_cast<std::uint32_t>(mux.bytes.size() / 192);
+    const ClipStream& indexed = streams.front();
+    const std::uint8_t epType = indexed.type == 0x1B ? kEpVideo : indexed.type == 0x91 ? kEpIg : kEpAudio;
+    return {std::move(mux.bytes), clipInformation(applicationType, kSampleClipStart, length, packets, streams, indexed.pid,
+                                                  epType, {{firstPts, entry}})};
+}
+
+// Video, English Dolby Digital 5.1, Japanese LPCM stereo, English and Japanese subtitles.
+std::vector<ClipStream> featureStreams() {
+    return {{kVideoPID, 0x1B, {0x61, 0x30}},
+            {kAudioPID, 0x81, {0x61, 'e', 'n', 'g'}},
+            {kAudioPID + 1, 0x80, {0x31, 'j', 'p', 'n'}},
+            {kPgPID, 0x90, {'e', 'n', 'g'}},
+            {kPgPID + 1, 0x90, {'j', 'p', 'n'}}};
+}
+
+}  // namespace
+
+std::vector<NamedClip> featureClips() {
+    // The last part also carries French DD+ audio, a 720p picture-in-picture
+    // video and its English subtitle.
+    std::vector<ClipStream> last = featureStreams();
+    last.push_back({kAudioPID + 2, 0x84, {0x61, 'f', 'r', 'a'}});
+    last.push_back({kPgPID + 2, 0x90, {'e', 'n', 'g'}});
+    last.push_back({kPipVideoPID, 0x1B, {0x51, 0x30}});
+    auto commentary = [](const char* language) {
+        return std::vector<ClipStream>{{kCommentaryPID, 0xA1, {0x31, static_cast<std::uint8_t>(language[0]),
+                                                               static_cast<std::uint8_t>(language[1]),
+                                                               static_cast<std::uint8_t>(language[2])}}};
+    };
+    return {
+        {"00001", smallClip(kMainMovie, kPart1Length, featureStreams())},
+        {"00002", smallClip(kMainMovie, kPart2Length, featureStreams())},
+        {"00003", smallClip(kMainMovie, kPart3Length, last)},
+        {"00004", smallClip(kMainMovie, kPart1Length, featureStreams())},
+        {"00005", smallClip(kMainMovie, kPart1Length, featureStreams())},
+        {"00007", smallClip(kSubMenu, kPopUpLength, {{kIgPID, 0x91, {'e', 'n', 'g'}}}, samplePopUpMenuSegments())},
+        {"00008", smallClip(kSubStreams, kPart3Length, commentary("eng"))},
+        {"00009", smallClip(kSubStreams, kPart3Length, commentary("fra"))},
+    };
 }
 
 }  // namespace navelo::sample

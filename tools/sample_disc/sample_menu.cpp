@@ -175,6 +175,15 @@ constexpr std::uint32_t kJumpTitle = 0x21810000;            // Jump Title, immed
 constexpr std::uint32_t kSetButtonPage = 0x51C00003;       // SetButtonPage, both immediate
 constexpr std::uint32_t kMoveImmediate = 0x50400001;       // Move GPR, immediate
 constexpr std::uint32_t kSelectFlag = 0x80000000;          // the page or button is meant
+// Commands only a button may hold: they act on the PlayList playing beneath the menu.
+constexpr std::uint32_t kLinkPI = 0x22840000;              // Link PI, immediate
+constexpr std::uint32_t kLinkMK = 0x22850000;              // Link MK, immediate
+constexpr std::uint32_t kTerminatePL = 0x02030000;
+constexpr std::uint32_t kEnableButton = 0x31800004;        // immediate button id
+constexpr std::uint32_t kDisableButton = 0x31800005;
+constexpr std::uint32_t kPopUpMenuOff = 0x11000007;
+constexpr std::uint32_t kStillOn = 0x11000008;
+constexpr std::uint32_t kStillOff = 0x11000009;
 
 std::vector<std::uint8_t> composition() {
     std::vector<std::uint8_t> b;
@@ -255,7 +264,63 @@ std::vector<std::uint8_t> composition() {
     return b;
 }
 
+// The feature's pop-up menu: one page of three buttons one above the other.
+std::vector<std::uint8_t> popUpComposition() {
+    std::vector<std::uint8_t> b;
+    put16(b, 1920);
+    put16(b, 1080);
+    put8(b, 0x10);  // 23.976
+    put16(b, 0);    // composition number
+    put8(b, 0x80);  // epoch start
+    put8(b, 0xC0);  // first and last in sequence
+    const std::size_t lengthAt = b.size();
+    put24(b, 0);
+    put8(b, 0xC0);  // out of the main clip (no time-outs), pop-up
+    put24(b, 0);    // no user time-out
+    put8(b, 1);     // one page
+    put8(b, 0);
+    put8(b, 0);
+    put32(b, 0);
+    put32(b, 0);
+    putNoEffects(b);
+    putNoEffects(b);
+    put8(b, 0);
+    put16(b, 0);       // default selected
+    put16(b, 0xFFFF);  // default activated
+    put8(b, 0);
+    put8(b, 3);
+    // "Chapter 4": to mark 3 of the feature, and the menu goes.
+    put16(b, 0);
+    put8(b, 1);
+    putButton(b, {0, 1600, 700, 2, 1, 0, 0, 0, 1, 2, false, {{kLinkMK, 3, 0}, {kPopUpMenuOff, 0, 0}}});
+    // "Part 2": to PlayItem 1.
+    put16(b, 1);
+    put8(b, 1);
+    putButton(b, {1, 1600, 780, 0, 2, 1, 1, 0, 1, 2, false, {{kLinkPI, 1, 0}, {kPopUpMenuOff, 0, 0}}});
+    // "Stop": holds the picture, swaps which button may be chosen, and ends the PlayList.
+    put16(b, 2);
+    put8(b, 1);
+    putButton(b, {2, 1600, 860, 1, 0, 2, 2, 0, 1, 2, false,
+                  {{kStillOn, 0, 0}, {kEnableButton, 1, 0}, {kDisableButton, 2, 0}, {kStillOff, 0, 0}, {kTerminatePL, 0, 0}}});
+    const auto length = static_cast<std::uint32_t>(b.size() - lengthAt - 3);
+    b[lengthAt] = static_cast<std::uint8_t>(length >> 16);
+    b[lengthAt + 1] = static_cast<std::uint8_t>(length >> 8);
+    b[lengthAt + 2] = static_cast<std::uint8_t>(length);
+    return b;
+}
+
 }  // namespace
+
+std::vector<MenuSegment> samplePopUpMenuSegments() {
+    std::vector<MenuSegment> out;
+    out.push_back(segment(0x18, popUpComposition(), true));
+    out.push_back(segment(0x14, palette(0, false), false));
+    object(out, 0, 200, 60, button(200, 60, kGlassBlue, 100));
+    object(out, 1, 200, 60, button(200, 60, kYellow, 100));
+    object(out, 2, 200, 60, button(200, 60, kRed, 100));
+    out.push_back(segment(0x80, {}, false));
+    return out;
+}
 
 std::vector<MenuSegment> sampleMenuSegments() {
     std::vector<MenuSegment> out;

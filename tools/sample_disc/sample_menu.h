@@ -18,4 +18,10 @@ struct MenuSegment {
 };
 std::vector<MenuSegment> sampleMenuSegments();
 
+// The feature's pop-up menu (clip 00007, PID 0x1400): one page of three
+// buttons whose commands are the ones only a button may hold (Link PI,
+// Link MK, PopUpMenu Off, EnableButton, DisableButton, Still On, Still Off,
+// Terminate PL).
+std::vector<MenuSegment> samplePopUpMenuSegments();
+
 }  // namespace navelo::sample

@@ -21,14 +21,12 @@ constexpr std::uint32_t span(std::uint32_t minutes, std::uint32_t seconds, std::
 // clip of the sample begins there.
 constexpr std::uint32_t kClipStart = span(10, 0);
 
-// The three parts of the feature, one clip each.
-constexpr std::uint32_t kPart1Length = span(41, 17, 250);
-constexpr std::uint32_t kPart2Length = span(36, 42, 125);
-constexpr std::uint32_t kPart3Length = span(29, 5, 875);
-// The menu background is the sample's one real clip.
+// The three parts of the feature, one clip each, and the pop-up menu's clip
+// are as long as sample_clip.h makes them; the menu background is clip 00006.
+static_assert(kPart1Length == span(41, 17, 250) && kPart2Length == span(36, 42, 125) &&
+              kPart3Length == span(29, 5, 875) && kPopUpLength == span(1, 0));
 constexpr std::uint32_t kMenuLength = kSampleClipLength;
 static_assert(kSampleClipStart == kClipStart);
-constexpr std::uint32_t kPopUpLength = span(1, 0);
 
 // ---- Codes -----------------------------------------------------------------
 constexpr std::uint8_t kAVC = 0x1B;
@@ -64,8 +62,8 @@ constexpr std::uint16_t kVideoPID = 0x1011;
 constexpr std::uint16_t kAudioPID = 0x1100;
 constexpr std::uint16_t kPGPID = 0x1200;
 constexpr std::uint16_t kIGPID = 0x1400;
-constexpr std::uint16_t kSecondaryAudioPID = 0x1A00;
-constexpr std::uint16_t kSecondaryVideoPID = 0x1B00;
+constexpr std::uint16_t kSecondaryAudioPID = kCommentaryPID;
+constexpr std::uint16_t kSecondaryVideoPID = kPipVideoPID;
 
 // ---- Stream items ------------------------------------------------------------
 // A stream of the PlayItem's own clip.
@@ -347,10 +345,10 @@ TMPLS pictureInPicture() {
         "00003", kNotSeamless, kPart3Length,
         stnTable({
             .video = {video(inPlayItem(kVideoPID), kAVC, k1080p, k23_976)},
-            .audio = {audio(inPlayItem(kAudioPID), kDDPlus, kMultiChannel, k48kHz, "eng"),
-                      audio(inPlayItem(kAudioPID + 1), kDD, kMultiChannel, k48kHz, "fra")},
+            .audio = {audio(inPlayItem(kAudioPID), kDD, kMultiChannel, k48kHz, "eng"),
+                      audio(inPlayItem(kAudioPID + 2), kDDPlus, kMultiChannel, k48kHz, "fra")},
             .pg = {graphics(inPlayItem(kPGPID), kPG, "eng")},
-            .pipPG = {graphics(inMuxPiP(0, kPGPID + 1), kPG, "eng")},
+            .pipPG = {graphics(inMuxPiP(0, kPGPID + 2), kPG, "eng")},
             .ig = {},
             .secondaryAudio = {secondaryAudio(audio(inSubPath(1, 0, kSecondaryAudioPID), kSecondaryDDPlus, kStereo,
                                                     k48kHz, "eng"),
@@ -381,8 +379,8 @@ TMPLS pictureInPicture() {
     return settled(std::move(m));
 }
 
-// 00003: two seconds of menu background (clip 00006, the one clip whose
-// stream is on the disc) with a subtitle and the menu's IG stream; no
+// 00003: two seconds of menu background (clip 00006, the one clip with
+// pictures, sound and a menu to show) with a subtitle and the menu's IG stream; no
 // trick play, and a short still at the end before the menu loops.
 TMPLS menu() {
     TMPLS m;
