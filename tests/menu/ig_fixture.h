@@ -87,10 +87,12 @@ inline void putPage(ByteBuilder& b, const PageLayout& p) {
     }
 }
 
-// The composition's payload after its 3-byte header, as one complete fragment.
-inline Bytes compositionPayload(const std::vector<PageLayout>& pages, bool timeOuts = false) {
+// The composition's payload after its 3-byte header, as one complete fragment;
+// `state` 2 is an epoch start, 1 an acquisition point, 0 a normal case.
+inline Bytes compositionPayload(const std::vector<PageLayout>& pages, bool timeOuts = false, std::uint16_t number = 0,
+                                std::uint8_t state = 2) {
     ByteBuilder b;
-    b.u16(1920).u16(1080).u8(0x10).u16(0).u8(0x80).u8(0xC0);
+    b.u16(1920).u16(1080).u8(0x10).u16(number).u8(static_cast<std::uint32_t>(state << 6)).u8(0xC0);
     const std::size_t lengthAt = b.size();
     b.u24(0).u8(timeOuts ? 0x40 : 0xC0);
     if (timeOuts) b.u8(0).u32(1).u8(0).u32(2);
