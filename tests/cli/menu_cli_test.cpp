@@ -184,31 +184,12 @@ TEST(MenuCli, RefusedInput) {
     EXPECT_FALSE(fs::exists(out));
 }
 
-// Two display sets whose compositions differ: page 0 with a button on object
-// 0, then pages 7 and 8 with a button on object 1 of another size.
+// Two display sets whose compositions differ (page 0 on object 0, then pages
+// 7 and 8 on object 1 of another size).
 TEST(MenuCli, EachCompositionCanBeChosen) {
     TempDir dir;
     TsBuilder ts;
-    const std::int64_t pts[] = {90000, 20 * 90000};
-    const std::vector<std::vector<std::uint8_t>> pageIds = {{0}, {7, 8}};
-    for (std::size_t i = 0; i < 2; ++i) {
-        std::vector<PageLayout> pages;
-        for (std::uint8_t id : pageIds[i]) {
-            PageLayout p;
-            p.id = id;
-            p.defaultSelected = 1;
-            const auto object = static_cast<std::uint16_t>(i);
-            p.bogs = {{1, {{1, 10, 20, object, object, object, {0x21810000, 1, 0}}}}};
-            pages.push_back(p);
-        }
-        ts.pes(0x1400, 0xBD, segmentBytes(0x18, compositionPayload(pages, false, static_cast<std::uint16_t>(5 + i), i == 0 ? 2 : 0)),
-               pts[i], pts[i]);
-        ts.pes(0x1400, 0xBD, paletteSegment(0, {{1, 235, 128, 128, 255}}), pts[i]);
-        ts.pes(0x1400, 0xBD, join(objectSegments(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(4 + 4 * i), 2,
-                                                 std::vector<std::uint8_t>(static_cast<std::size_t>(2 * (4 + 4 * i)), 1))),
-               pts[i], pts[i]);
-        ts.pes(0x1400, 0xBD, endSegment(), pts[i]);
-    }
+    for (const auto& s : twoCompositionSegments()) ts.pes(0x1400, 0xBD, s.bytes, s.pts, s.pts);
     const std::string file = (dir / "menu.m2ts").string();
     writeFile(file, ts.bytes);
     const std::string list =
