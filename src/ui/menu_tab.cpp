@@ -95,6 +95,8 @@ MenuTab::MenuTab(Log& log, QWidget* parent) : QWidget(parent), log_(log), object
     lLoadHint_->setObjectName("lMenuLoadHint");
     loadRow->addWidget(bLoad_);
     loadRow->addWidget(lLoadHint_, 1);
+    // Without the hint beside it (a menu is loaded) the button keeps its own width.
+    loadRow->addStretch();
     v->addLayout(loadRow);
     connect(bLoad_, &QPushButton::clicked, this, &MenuTab::loadRequested);
     buildHeader(this);
@@ -353,6 +355,7 @@ void MenuTab::clearMenu() {
     cbComposition_->setToolTip("Composition");
     lComposition_->setText("Composition:");
     lLoadHint_->show();
+    pageView_->setPlaceholder(kLoadHint);
     filling_ = was;
 }
 
@@ -396,6 +399,7 @@ void MenuTab::setMenu(IgMenu menu) {
     if (count > 0) cbComposition_->setCurrentIndex(static_cast<int>(std::min<std::size_t>(menu_->chosenComposition, count - 1)));
     filling_ = false;
     lLoadHint_->hide();
+    pageView_->setPlaceholder("Press Start to draw the page");
     showComposition();
 }
 

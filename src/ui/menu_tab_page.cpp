@@ -45,7 +45,6 @@ QWidget* MenuTab::buildPageView() {
     }
     v->addLayout(top);
     pageView_ = new MenuPageView;
-    pageView_->setPlaceholder("Select an IG stream on the CLIPINF tab and press -> Menu, or double-click it");
     v->addWidget(pageView_, 1);
     connect(fit, &QPushButton::clicked, pageView_, &MenuPageView::fitToView);
     connect(actual, &QPushButton::clicked, pageView_, [this] { pageView_->setScale(1.0); });

@@ -673,6 +673,11 @@ TEST(MenuTab, AnEmptyTabSaysHowAMenuIsLoadedAndItsLoadButtonLoadsOne) {
     ASSERT_TRUE(s.waitForOperation());
     ASSERT_TRUE(s.menu()->hasMenu());
     EXPECT_FALSE(s.find<QLabel>("lMenuLoadHint")->isVisible());
+    // The button keeps its own width without the hint beside it, and the page
+    // view no longer sends the user to load what is loaded: Start draws it.
+    QApplication::processEvents();
+    EXPECT_LT(load->width(), s.menu()->width() / 4);
+    EXPECT_EQ(s.menu()->pageView()->placeholder(), "Press Start to draw the page");
 }
 
 TEST(MenuTab, PreloadFullScreenAndTheWindowFrameColourTakeEffect) {
