@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
@@ -87,6 +88,9 @@ void MenuTab::fullScreenToggled(bool on) {
         options_->cbFullScreen()->setChecked(false);
     });
     view->setImage(pageView_->image());
+    // The window takes the screen itself: the full-screen state alone is a
+    // request that only a window manager carries out.
+    if (QScreen* shown = screen()) fullScreen_->setGeometry(shown->geometry());
     fullScreen_->showFullScreen();
     view->setFocus(Qt::OtherFocusReason);
 }

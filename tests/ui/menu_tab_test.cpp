@@ -709,6 +709,10 @@ TEST(MenuTab, PreloadFullScreenAndTheWindowFrameColourTakeEffect) {
     t.s.find<QCheckBox>("cbFullScreen")->setChecked(true);
     ASSERT_TRUE(m->fullScreen());
     EXPECT_TRUE(m->fullScreen()->isVisible());
+    // It covers the screen of the window by its own geometry, not only by asking
+    // a window manager (without one the window would keep its default size).
+    EXPECT_TRUE(m->fullScreen()->testAttribute(Qt::WA_Resized));
+    EXPECT_EQ(m->fullScreen()->geometry(), m->screen()->geometry());
     ui::MenuPageView* full = m->fullScreen()->view();
     EXPECT_TRUE(full->fitting());
     EXPECT_EQ(full->image().size(), QSize(1920, 1080));
