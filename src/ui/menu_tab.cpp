@@ -335,8 +335,11 @@ void MenuTab::fillGrid(QTableWidget* g, const GridText& text, bool transposedHea
             g->setItem(r + r0, c, new QTableWidgetItem(q(row[static_cast<std::size_t>(c)])));
         }
     }
-    // Every cell reads whole: ids and words are fixed-width texts.
-    g->resizeColumnsToContents();
+    // Every cell reads whole: ids and words are fixed-width texts. A stretched
+    // last column keeps the rest of the width: sizing it to its contents would
+    // undo the stretch while the grid is shown.
+    const bool stretched = g->horizontalHeader()->stretchLastSection();
+    for (int c = 0; c < columns - (stretched ? 1 : 0); ++c) g->resizeColumnToContents(c);
 }
 
 void MenuTab::setViewsEnabled(bool on) {

@@ -315,6 +315,17 @@ TEST(MenuTab, TheCompositionChooserShowsEachComposition) {
     ASSERT_EQ(pages->count(), 1);
     EXPECT_EQ(objects->count(), 1);
     EXPECT_NE(m->pageCanvas().at(17, 20), white);
+
+    // Chosen while the tab shows, the command grid's "Command line" column still takes the rest of its width.
+    s.w->show();
+    s.w->showTab(ui::Tab::Menu);
+    m->subTabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    chooser->setCurrentIndex(1);
+    QApplication::processEvents();
+    QTableWidget* commands = m->commandGrid();
+    ASSERT_EQ(commands->columnCount(), 5);
+    EXPECT_EQ(commands->columnViewportPosition(4) + commands->columnWidth(4), commands->viewport()->width());
 }
 
 TEST(MenuTab, RemoteControlKeysMouseAndTimers) {
