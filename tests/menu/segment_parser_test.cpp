@@ -260,6 +260,38 @@ TEST(SegmentParser, AnEpochStartDropsTheObjectsOfTheEpochBeforeAndRepeatsAreKept
     }
 }
 
+TEST(SegmentParser, ACompositionInTwoSegmentsIsJoinedAndItsRepeatShared) {
+    // The composition's data cut in two segments: the first with the first-in-sequence
+    // flag, the second with the last-in-sequence flag, each behind the 9 header bytes.
+    const Bytes payload = compositionPayload({simplePage(0), simplePage(3)});
+    const std::size_t cut = 40;
+    Bytes first(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(cut));
+    first[8] = 0x80;
+    Bytes second(payload.begin(), payload.begin() + 9);
+    second[8] = 0x40;
+    second.insert(second.end(), payload.begin() + static_cast<std::ptrdiff_t>(cut), payload.end());
+    const Bytes set = join({segmentBytes(0x18, first), segmentBytes(0x18, second), paletteSegment(0, kEntries), endSegment()});
+    IgMenu m = parseIgSegments(join({set, set}));
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.compositions.size(), 2u);
+    EXPECT_EQ(m.composition.composition_segment_count, 4u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(chooseComposition(m, i));
+        ASSERT_EQ(m.composition.segments.size(), 2u);
+        ASSERT_EQ(m.composition.pages.size(), 2u);
+        EXPECT_EQ(m.composition.pages[1].page_id, 3);
+        EXPECT_EQ(m.composition.segments[1].sequence_flags, 1);
+    }
+    // The repeat keeps no bytes of its own.
+    EXPECT_EQ(m.compositions[1].header.segments[0].file_position, m.compositions[0].header.segments[0].file_position);
+    EXPECT_EQ(parseIgSegments(set).resource.size(), m.resource.size());
+    // A continuation whose first segment was never read is reported and left out.
+    const IgMenu orphan = parseIgSegments(join({segmentBytes(0x18, second), endSegment()}));
+    EXPECT_TRUE(orphan.compositions.empty());
+    ASSERT_EQ(orphan.problems.size(), 1u);
+    EXPECT_EQ(orphan.problems[0], "Interactive composition segment continues a composition whose first segment was not read");
+}
+
 TEST(SegmentParser, DisplaySetsBeyondTheHeldLimitAreCountedNotKept) {
     // Six epoch starts, each with an object 0 of its own (2,000 bytes of data):
     // a limit of 5,000 bytes holds the first display sets and counts the rest.
