@@ -180,6 +180,7 @@ void IgSegmentParser::dropOpenCompositions() {
 void IgSegmentParser::noteObjectId(std::uint16_t id) {
     if (objectsInForce_.size() < id + 1u) {
         objectsInForce_.resize(id + 1u, kNotInForce);
+        objectSetOf_.resize(id + 1u, 0);
         objectTableChanged_ = true;
     }
     auto& counts = menu_.definitions.fragmentCounts;
@@ -187,10 +188,51 @@ void IgSegmentParser::noteObjectId(std::uint16_t id) {
     if (counts[id] < UINT32_MAX) ++counts[id];
 }
 
+namespace {
+
+// One entry's share of a table digest (the digest is the sum over the entries in force).
+std::uint64_t entryDigest(std::size_t id, std::uint32_t value) {
+    std::uint64_t z = (static_cast<std::uint64_t>(id) << 32 | value) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+}  // namespace
+
 void IgSegmentParser::setObjectInForce(std::uint16_t id, std::uint32_t definition) {
-    if (objectsInForce_[id] != definition) objectTableChanged_ = true;
-    objectsInForce_[id] = definition;
-    setObjects_.push_back(id);
+    std::uint32_t& current = objectsInForce_[id];
+    if (current != definition) {
+        objectTableChanged_ = true;
+        if (current == kNotInForce) {
+            objectIdsInForce_.push_back(id);
+        } else {
+            objectDigest_ -= entryDigest(id, current);
+        }
+        objectDigest_ += entryDigest(id, definition);
+        current = definition;
+    }
+    objectSetOf_[id] = setSerial_;
+}
+
+void IgSegmentParser::startEpoch() {
+    // Only what this display set has defined so far stays in force.
+    std::vector<std::uint16_t> still;
+    for (std::uint16_t id : objectIdsInForce_) {
+        std::uint32_t& value = objectsInForce_[id];
+        if (objectSetOf_[id] == setSerial_) {
+            still.push_back(id);
+            continue;
+        }
+        objectDigest_ -= entryDigest(id, value);
+        value = kNotInForce;
+        objectTableChanged_ = true;
+    }
+    objectIdsInForce_ = std::move(still);
+    std::vector<std::uint32_t> palettes(palettesInForce_.size(), kNotInForce);
+    for (std::uint8_t id : setPalettes_) palettes[id] = palettesInForce_[id];
+    if (palettes != palettesInForce_) paletteTableChanged_ = true;
+    palettesInForce_ = std::move(palettes);
 }
 
 void IgSegmentParser::setPaletteInForce(std::uint8_t id, std::uint32_t definition) {
@@ -393,16 +435,7 @@ void IgSegmentParser::composition(std::uint16_t length) {
         menu_.compositions.push_back(std::move(c));
         bookkeeping_ += sizeof(IgComposition) + sizeof(std::size_t);
         // An epoch starts afresh: only what its own display set has defined so far is in force.
-        if (h.composition_state == 2) {
-            std::vector<std::uint32_t> objects(objectsInForce_.size(), kNotInForce);
-            for (std::uint16_t id : setObjects_) objects[id] = objectsInForce_[id];
-            if (objects != objectsInForce_) objectTableChanged_ = true;
-            objectsInForce_ = std::move(objects);
-            std::vector<std::uint32_t> palettes(palettesInForce_.size(), kNotInForce);
-            for (std::uint8_t id : setPalettes_) palettes[id] = palettesInForce_[id];
-            if (palettes != palettesInForce_) paletteTableChanged_ = true;
-            palettesInForce_ = std::move(palettes);
-        }
+        if (h.composition_state == 2) startEpoch();
     } else if (!open_) {
         if (!skippingComposition_) {
             menu_.problems.push_back("Interactive composition segment continues a composition whose first segment was not read");
@@ -448,26 +481,32 @@ void IgSegmentParser::closeDisplaySet() {
     }
     IgDefinitions& d = menu_.definitions;
     if (menu_.compositions.empty()) {
-        // No composition yet: one table stands for what is in force at the end.
-        d.objectTables.assign(1, objectsInForce_);
-        d.paletteTables.assign(1, palettesInForce_);
-        objectTablesByDigest_.clear();
-        paletteTablesByDigest_.clear();
-        objectTable_ = paletteTable_ = 0;
-        objectTableChanged_ = paletteTableChanged_ = true;
+        // No composition yet: one table stands for what is in force at the end,
+        // copied only when a display set changed it.
+        if (objectTableChanged_ || paletteTableChanged_ || d.objectTables.empty()) {
+            d.objectTables.assign(1, objectsInForce_);
+            d.paletteTables.assign(1, palettesInForce_);
+        }
+        objectTableChanged_ = paletteTableChanged_ = false;
     } else if (!setCompositions_.empty()) {
         // The stand-in tables of a stream without compositions give way to real ones.
         if (!firstSetClosed_) {
             d.objectTables.clear();
             d.paletteTables.clear();
+            objectTablesByDigest_.clear();
+            paletteTablesByDigest_.clear();
         }
         // A table is looked for again only when the display set changed what is in force.
         if (objectTableChanged_ || d.objectTables.empty()) {
-            objectTable_ = keepTable(d.objectTables, objectsInForce_, objectTablesByDigest_);
+            objectTable_ = keepTable(d.objectTables, objectsInForce_, objectDigest_, objectTablesByDigest_);
             objectTableChanged_ = false;
         }
         if (paletteTableChanged_ || d.paletteTables.empty()) {
-            paletteTable_ = keepTable(d.paletteTables, palettesInForce_, paletteTablesByDigest_);
+            std::uint64_t paletteDigest = 0;
+            for (std::size_t id = 0; id < palettesInForce_.size(); ++id) {
+                if (palettesInForce_[id] != kNotInForce) paletteDigest += entryDigest(id, palettesInForce_[id]);
+            }
+            paletteTable_ = keepTable(d.paletteTables, palettesInForce_, paletteDigest, paletteTablesByDigest_);
             paletteTableChanged_ = false;
         }
         for (std::size_t index : setCompositions_) {
@@ -477,17 +516,18 @@ void IgSegmentParser::closeDisplaySet() {
         if (!setCompositions_.empty()) firstSetClosed_ = true;
     }
     setCompositions_.clear();
-    setObjects_.clear();
+    ++setSerial_;
     setPalettes_.clear();
 }
 
 std::uint32_t IgSegmentParser::keepTable(std::vector<std::vector<std::uint32_t>>& tables, const std::vector<std::uint32_t>& table,
-                                         std::unordered_multimap<std::uint64_t, std::uint32_t>& byDigest) {
-    std::uint64_t digest = 1469598103934665603ull;
-    for (std::uint32_t v : table) digest = (digest ^ v) * 1099511628211ull;
+                                         std::uint64_t digest, std::unordered_multimap<std::uint64_t, std::uint32_t>& byDigest) {
+    digest += entryDigest(table.size(), kNotInForce);
     const auto [from, to] = byDigest.equal_range(digest);
     for (auto it = from; it != to; ++it) {
-        if (tables[it->second] == table) return it->second;
+        // A large table is taken by its 64-bit digest: comparing it whole on
+        // every display set would cost the whole table each time.
+        if (table.size() > 4096 || tables[it->second] == table) return it->second;
     }
     const auto index = static_cast<std::uint32_t>(tables.size());
     tables.push_back(table);

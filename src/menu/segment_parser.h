@@ -74,7 +74,8 @@ private:
     void finishCompositionData(std::size_t index);
     void closeDisplaySet();
     std::uint32_t keepTable(std::vector<std::vector<std::uint32_t>>& tables, const std::vector<std::uint32_t>& table,
-                            std::unordered_multimap<std::uint64_t, std::uint32_t>& byDigest);
+                            std::uint64_t digest, std::unordered_multimap<std::uint64_t, std::uint32_t>& byDigest);
+    void startEpoch();
     void dropOpenCompositions();
     bool mayHoldMore();
     std::uint64_t heldBytes() const;
@@ -119,7 +120,13 @@ private:
 
     // The display set under way: the compositions begun in it, and the ids it defined.
     std::vector<std::size_t> setCompositions_;
-    std::vector<std::uint16_t> setObjects_;
+    // The display set each object id was last defined in (a serial number),
+    // the ids in force, and a digest of the object table kept up to date entry
+    // by entry: a display set costs what it changes, not the whole table.
+    std::vector<std::uint32_t> objectSetOf_;
+    std::vector<std::uint16_t> objectIdsInForce_;
+    std::uint64_t objectDigest_ = 0;
+    std::uint32_t setSerial_ = 1;
     std::vector<std::uint8_t> setPalettes_;
     // The composition whose segments are arriving (index into menu_.compositions).
     std::optional<std::size_t> open_;

@@ -292,6 +292,38 @@ TEST(SegmentParser, ACompositionInTwoSegmentsIsJoinedAndItsRepeatShared) {
     EXPECT_EQ(orphan.problems[0], "Interactive composition segment continues a composition whose first segment was not read");
 }
 
+TEST(SegmentParser, TablesOfHighObjectIdsAreSharedWhenADisplaySetReturnsToAnEarlierState) {
+    const Bytes a = join(objectSegments(3, 4, 2, stripes(4, 2)));
+    const Bytes b = join(objectSegments(65000, 6, 3, stripes(6, 3)));
+    const Bytes c = join(objectSegments(7, 2, 1, {0x01, 0x02}));
+    auto set = [](std::uint16_t number, std::uint8_t state, const std::vector<Bytes>& objects) {
+        std::vector<Bytes> parts = {segmentBytes(0x18, compositionPayload({pageShowing(0, 3)}, false, number, state))};
+        parts.insert(parts.end(), objects.begin(), objects.end());
+        parts.push_back(endSegment());
+        return join(parts);
+    };
+    // 0: epoch start with 3 and 65000; 1: a normal case adding 7; 2: an epoch
+    // start with 65000 alone; 3: an acquisition point with 3 and 65000 again.
+    IgMenu m = parseIgSegments(join({set(0, 2, {a, b}), set(1, 0, {c}), set(2, 2, {b}), set(3, 1, {a, b})}));
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.compositions.size(), 4u);
+    EXPECT_EQ(m.definitions.objects.size(), 3u);
+    EXPECT_EQ(m.definitions.objectTables.size(), 3u);
+    EXPECT_EQ(m.compositions[3].objectTable, m.compositions[0].objectTable);
+    const std::vector<std::vector<std::size_t>> inForce = {{3, 65000}, {3, 7, 65000}, {65000}, {3, 65000}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(chooseComposition(m, i));
+        ASSERT_EQ(m.objectCount(), 65001u);
+        std::vector<std::size_t> occurred;
+        for (std::size_t id : {3u, 7u, 65000u}) {
+            if (m.objects[id].occurred()) occurred.push_back(id);
+        }
+        EXPECT_EQ(occurred, inForce[i]);
+        EXPECT_EQ(m.objects[65000].object_width, 6);
+    }
+}
+
 TEST(SegmentParser, DisplaySetsBeyondTheHeldLimitAreCountedNotKept) {
     // Six epoch starts, each with an object 0 of its own (2,000 bytes of data):
     // a limit of 5,000 bytes holds the first display sets and counts the rest.
