@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "fuzz_check.h"
+#include "menu/composition_parser.h"
 #include "menu/menu_pictures.h"
 #include "menu/menu_rows.h"
 #include "menu/page_composer.h"
@@ -29,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)objectListItems(menu);
     (void)paletteListItems(menu);
     fuzz::require(menu.pageButtons.size() == menu.composition.pages.size(), "a button table for every page");
+    // Every further composition can be chosen (a few of them: each choice parses its pages).
+    for (std::size_t i = 1; i < std::min<std::size_t>(menu.compositions.size(), 4); ++i) {
+        IgMenu other = menu;
+        fuzz::require(chooseComposition(other, i), "every composition kept can be chosen");
+        fuzz::require(other.pageButtons.size() == other.composition.pages.size(), "a button table for every page");
+        (void)objectListItems(other);
+        (void)paletteListItems(other);
+    }
 
     NullLogSink sink;
     Log log(sink);

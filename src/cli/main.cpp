@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> igArgs;
     auto* showIg = show->add_subcommand("ig", "A clip's Interactive Graphics menu as the Menu tab shows it");
     showIg->add_option("ARGS", igArgs, "DIR CLIP PID, or FILE.m2ts PID (PID hexadecimal, e.g. 1400)")->required();
+    std::size_t igComposition = 0;
+    showIg->add_option("--composition", igComposition, "Which composition of the stream, from 0 (the first)")
+        ->check(numberIn(0, UINT32_MAX));
 
     bool checkJson = false;
     auto* check = app.add_subcommand("check", "Check a disc: broken references, bad files, BACKUP copies");
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
         if (const auto status = sound()) return *status;
         if (showBdjo->parsed()) return runShowBdjo(dir, bdjoName, options);
         if (const auto status = exd()) return *status;
-        if (showIg->parsed()) return runShowIg(igArgs, options);
+        if (showIg->parsed()) return runShowIg(igArgs, igComposition, options);
         if (const auto status = menu()) return *status;
         return 2;
     };

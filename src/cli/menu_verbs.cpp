@@ -19,6 +19,7 @@
 #include "cli/verbs.h"
 #include "core/file_io.h"
 #include "core/text.h"
+#include "menu/composition_parser.h"
 #include "menu/ig_loader.h"
 #include "menu/menu_pictures.h"
 #include "interpreter/engine.h"
@@ -59,7 +60,7 @@ std::optional<StreamArgs> streamArgs(const std::vector<std::string>& args, std::
 // segment was found (no such PID in it, not a transport stream, too short for
 // one packet) is "Not an IGS", as a PID outside 0x14xx is; a file or clip
 // that is not there says so.
-std::optional<IgMenu> loadMenu(const StreamArgs& s) {
+std::optional<IgMenu> loadMenu(const StreamArgs& s, std::size_t composition) {
     std::error_code ec;
     if (!fs::exists(s.file, ec)) {
         printError(s.clip.empty() ? "The file " + s.file.string() + " does not exist"
@@ -79,9 +80,19 @@ std::optional<IgMenu> loadMenu(const StreamArgs& s) {
     }
     for (const auto& p : loaded->menu.problems) std::fprintf(stderr, "%s\n", p.c_str());
     const IgMenu& m = loaded->menu;
-    if (m.composition.segments.empty() && m.objects.empty() && m.palettes.empty()) {
+    if (m.compositions.empty() && m.objects.empty() && m.palettes.empty()) {
         printError("Not an IGS");
         return std::nullopt;
+    }
+    if (composition != 0) {
+        const std::size_t before = loaded->menu.problems.size();
+        if (!chooseComposition(loaded->menu, composition)) {
+            const std::size_t count = m.compositions.size();
+            printError("Composition " + std::to_string(composition) + " does not exist (" + std::to_string(count) +
+                       (count == 1 ? " composition)" : " compositions)"));
+            return std::nullopt;
+        }
+        for (std::size_t i = before; i < m.problems.size(); ++i) std::fprintf(stderr, "%s\n", m.problems[i].c_str());
     }
     return std::move(loaded->menu);
 }
@@ -144,6 +155,17 @@ nlohmann::json effectsJson(const Teffectseq& s) {
             {"effects", effects}};
 }
 
+nlohmann::json compositionsJson(const IgMenu& menu) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& c : menu.compositions) {
+        list.push_back({{"pts", c.hasPts ? nlohmann::json(c.pts) : nlohmann::json()},
+                        {"composition_number", c.header.composition_number},
+                        {"composition_state", c.header.composition_state},
+                        {"number_of_pages", c.header.number_of_pages}});
+    }
+    return list;
+}
+
 nlohmann::json menuJson(const IgMenu& menu) {
     const TIGSc& c = menu.composition;
     nlohmann::json pages = nlohmann::json::array();
@@ -192,6 +214,9 @@ nlohmann::json menuJson(const IgMenu& menu) {
             {"user_time_out_duration", c.user_time_out_duration},
             {"number_of_pages", c.number_of_pages},
             {"composition_segments", c.composition_segment_count},
+            {"composition", menu.chosenComposition},
+            {"compositions", compositionsJson(menu)},
+            {"compositions_not_kept", menu.compositionsNotKept},
             {"pages", pages},
             {"objects", objects},
             {"palettes", palettes},
@@ -204,14 +229,14 @@ std::string joined(const std::vector<std::string>& items) {
     return s;
 }
 
-int showIg(const std::vector<std::string>& args, const CommonOptions& options) {
+int showIg(const std::vector<std::string>& args, std::size_t composition, const CommonOptions& options) {
     std::size_t used = 0;
     const auto s = streamArgs(args, used);
     if (!s || used != args.size()) {
         printError("Expected DIR CLIP PID or FILE.m2ts PID");
         return 2;
     }
-    const auto menu = loadMenu(*s);
+    const auto menu = loadMenu(*s, composition);
     if (!menu) return 1;
     if (options.json) {
         const std::string text = menuJson(*menu).dump(2) + "\n";
@@ -225,6 +250,9 @@ int showIg(const std::vector<std::string>& args, const CommonOptions& options) {
     out.label("objects", std::to_string(menu->objectCount()));
     out.label("palettes", std::to_string(menu->paletteCount()));
     out.label("timeout", userTimeOutText(c.user_time_out_duration));
+    out.label("compositions", std::to_string(menu->compositions.size()));
+    out.label("composition", std::to_string(menu->chosenComposition));
+    out.grid(compositionGrid(*menu));
     for (std::size_t p = 0; p < c.pages.size(); ++p) {
         const TPage& page = c.pages[p];
         const std::string ps = std::to_string(p);
@@ -252,7 +280,7 @@ int showIg(const std::vector<std::string>& args, const CommonOptions& options) {
     return 0;
 }
 
-int menuObject(const std::vector<std::string>& args, const std::string& output) {
+int menuObject(const std::vector<std::string>& args, std::size_t composition, const std::string& output) {
     std::size_t used = 0;
     const auto s = streamArgs(args, used);
     if (!s || args.size() != used + 2) {
@@ -266,7 +294,7 @@ int menuObject(const std::vector<std::string>& args, const std::string& output) 
         printError("OBJECT is a hexadecimal id from 0000 to FFFF and PALETTE one from 00 to FF (e.g. 0012 and 01)");
         return 2;
     }
-    const auto menu = loadMenu(*s);
+    const auto menu = loadMenu(*s, composition);
     if (!menu) return 1;
     if (*objectId >= menu->objectCount() || !menu->objects[*objectId].occurred()) {
         printError("Object " + hexUpper(*objectId, 4) + " does not exist (" + std::to_string(menu->objectCount()) + " objects)");
@@ -291,7 +319,7 @@ int menuObject(const std::vector<std::string>& args, const std::string& output) 
     return 0;
 }
 
-int menuRender(const std::vector<std::string>& args, std::size_t page, const std::string& output,
+int menuRender(const std::vector<std::string>& args, std::size_t composition, std::size_t page, const std::string& output,
                const std::string& backgroundFile) {
     std::size_t used = 0;
     const auto s = streamArgs(args, used);
@@ -299,7 +327,7 @@ int menuRender(const std::vector<std::string>& args, std::size_t page, const std
         printError("Expected DIR CLIP PID or FILE.m2ts PID");
         return 2;
     }
-    const auto menu = loadMenu(*s);
+    const auto menu = loadMenu(*s, composition);
     if (!menu) return 1;
     if (page >= menu->composition.pages.size()) {
         printError("Page " + std::to_string(page) + " does not exist (" + std::to_string(menu->composition.pages.size()) + " pages)");
@@ -361,14 +389,14 @@ struct PageArgs {
     std::size_t page = 0;
 };
 
-std::variant<PageArgs, int> menuPage(const std::vector<std::string>& args, std::size_t page) {
+std::variant<PageArgs, int> menuPage(const std::vector<std::string>& args, std::size_t composition, std::size_t page) {
     std::size_t used = 0;
     const auto s = streamArgs(args, used);
     if (!s || used != args.size()) {
         printError("Expected DIR CLIP PID or FILE.m2ts PID");
         return 2;
     }
-    auto menu = loadMenu(*s);
+    auto menu = loadMenu(*s, composition);
     if (!menu) return 1;
     if (page >= menu->composition.pages.size() || page >= menu->pageButtons.size()) {
         printError("Page " + std::to_string(page) + " does not exist (" + std::to_string(menu->composition.pages.size()) + " pages)");
@@ -377,14 +405,14 @@ std::variant<PageArgs, int> menuPage(const std::vector<std::string>& args, std::
     return PageArgs{std::move(*menu), page};
 }
 
-int menuRun(const std::vector<std::string>& args, std::size_t page, const std::string& keyText, const std::string& output,
-            std::uint64_t maxSteps) {
+int menuRun(const std::vector<std::string>& args, std::size_t composition, std::size_t page, const std::string& keyText,
+            const std::string& output, std::uint64_t maxSteps) {
     const auto keys = parseKeys(keyText);
     if (!keys) {
         printError("KEYS are U, D, L, R, S and T separated by spaces");
         return 2;
     }
-    auto loaded = menuPage(args, page);
+    auto loaded = menuPage(args, composition, page);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
     IgMenu& menu = std::get<PageArgs>(loaded).menu;
 
@@ -438,8 +466,9 @@ int menuRun(const std::vector<std::string>& args, std::size_t page, const std::s
     return 0;
 }
 
-int menuEffects(const std::vector<std::string>& args, std::size_t page, bool out, const std::string& outDir) {
-    auto loaded = menuPage(args, page);
+int menuEffects(const std::vector<std::string>& args, std::size_t composition, std::size_t page, bool out,
+                const std::string& outDir) {
+    auto loaded = menuPage(args, composition, page);
     if (const int* status = std::get_if<int>(&loaded)) return *status;
     IgMenu& menu = std::get<PageArgs>(loaded).menu;
     if (auto made = createOutputFolder(outDir); !made) {
@@ -469,13 +498,16 @@ int menuEffects(const std::vector<std::string>& args, std::size_t page, bool out
 
 }  // namespace
 
-int runShowIg(const std::vector<std::string>& args, const CommonOptions& options) { return showIg(args, options); }
+int runShowIg(const std::vector<std::string>& args, std::size_t composition, const CommonOptions& options) {
+    return showIg(args, composition, options);
+}
 
 std::function<std::optional<int>()> addMenuVerbs(CLI::App& app) {
     struct Arguments {
         std::vector<std::string> objectArgs, renderArgs;
         std::string output, background;
         std::size_t page = 0;
+        std::size_t composition = 0;
         std::vector<std::string> runArgs, effectArgs;
         std::string keys;
         std::uint64_t maxSteps = 1'000'000;
@@ -507,17 +539,23 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app) {
     auto* inFlag = effects->add_flag("--in", args->in, "The in-effects");
     effects->add_flag("--out", args->out, "The out-effects")->excludes(inFlag);
     effects->add_option("-o,--output", args->output, "The folder for frame_0000.png, ...")->required();
+    for (auto* verb : {object, render, run, effects}) {
+        verb->add_option("--composition", args->composition, "Which composition of the stream, from 0 (the first)")
+            ->check(numberIn(0, UINT32_MAX));
+    }
     return [args, object, render, run, effects]() -> std::optional<int> {
-        if (run->parsed()) return menuRun(args->runArgs, args->page, args->keys, args->output, args->maxSteps);
+        if (run->parsed()) {
+            return menuRun(args->runArgs, args->composition, args->page, args->keys, args->output, args->maxSteps);
+        }
         if (effects->parsed()) {
             if (args->in == args->out) {
                 printError("Choose --in or --out");
                 return 2;
             }
-            return menuEffects(args->effectArgs, args->page, args->out, args->output);
+            return menuEffects(args->effectArgs, args->composition, args->page, args->out, args->output);
         }
-        if (object->parsed()) return menuObject(args->objectArgs, args->output);
-        if (render->parsed()) return menuRender(args->renderArgs, args->page, args->output, args->background);
+        if (object->parsed()) return menuObject(args->objectArgs, args->composition, args->output);
+        if (render->parsed()) return menuRender(args->renderArgs, args->composition, args->page, args->output, args->background);
         return std::nullopt;
     };
 }

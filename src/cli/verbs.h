@@ -80,8 +80,9 @@ std::function<std::optional<int>()> addExdVerbs(CLI::App& app);
 // `playList`, or (when playList is empty) the PlayItems and SubPlayItems that
 // use `clip`, with the read lines of every PlayList.
 int runFind(const std::string& dir, const std::string& playList, const std::string& clip, const CommonOptions& options);
-// `show ig`: DIR CLIP PID or FILE.m2ts PID; the Menu tab after loading the IG stream.
-int runShowIg(const std::vector<std::string>& args, const CommonOptions& options);
+// `show ig`: DIR CLIP PID or FILE.m2ts PID; the Menu tab after loading the IG
+// stream and choosing its composition `composition` (from 0).
+int runShowIg(const std::vector<std::string>& args, std::size_t composition, const CommonOptions& options);
 // Registers `menu object` and `menu render` (as addChapterVerbs does).
 std::function<std::optional<int>()> addMenuVerbs(CLI::App& app);
 

@@ -160,6 +160,52 @@ void buildPages(IgMenu& menu) {
     for (const auto& p : c.pages) menu.pageButtons.push_back(buildButtonTable(p));
 }
 
+namespace {
+
+std::vector<TIGobject> objectsOf(const IgDefinitions& d, const std::vector<std::uint32_t>& table) {
+    std::vector<TIGobject> objects(table.size());
+    for (std::size_t id = 0; id < table.size(); ++id) {
+        if (table[id] != kNotInForce && table[id] < d.objects.size()) objects[id] = d.objects[table[id]];
+        const std::uint32_t fragments = id < d.fragmentCounts.size() ? d.fragmentCounts[id] : 0;
+        // An id the stream named (even in a segment too short to read) shows as that id.
+        if (fragments > 0 || objects[id].occurred()) objects[id].object_id = static_cast<std::uint16_t>(id);
+        objects[id].fragment_count = fragments;
+    }
+    return objects;
+}
+
+std::vector<PaletteSegmentRef> palettesOf(const IgDefinitions& d, const std::vector<std::uint32_t>& table) {
+    std::vector<PaletteSegmentRef> palettes(table.size());
+    for (std::size_t id = 0; id < table.size(); ++id) {
+        if (table[id] != kNotInForce && table[id] < d.palettes.size()) palettes[id] = d.palettes[table[id]];
+    }
+    return palettes;
+}
+
+}  // namespace
+
+bool chooseComposition(IgMenu& menu, std::size_t index) {
+    const IgDefinitions& d = menu.definitions;
+    const std::uint64_t segmentCount = menu.composition.composition_segment_count;
+    if (menu.compositions.empty()) {
+        if (index != 0) return false;
+        menu.composition = TIGSc{};
+        menu.objects = d.objectTables.empty() ? std::vector<TIGobject>{} : objectsOf(d, d.objectTables.back());
+        menu.palettes = d.paletteTables.empty() ? std::vector<PaletteSegmentRef>{} : palettesOf(d, d.paletteTables.back());
+    } else {
+        if (index >= menu.compositions.size()) return false;
+        const IgComposition& c = menu.compositions[index];
+        menu.composition = c.header;
+        menu.objects = c.objectTable < d.objectTables.size() ? objectsOf(d, d.objectTables[c.objectTable]) : std::vector<TIGobject>{};
+        menu.palettes =
+            c.paletteTable < d.paletteTables.size() ? palettesOf(d, d.paletteTables[c.paletteTable]) : std::vector<PaletteSegmentRef>{};
+    }
+    menu.composition.composition_segment_count = segmentCount;
+    menu.chosenComposition = index;
+    buildPages(menu);
+    return true;
+}
+
 Expected<TIGSc> parseInteractiveComposition(std::span<const std::uint8_t> payload, std::vector<std::string>& problems) {
     ByteCursor in(payload);
     TIGSc c;

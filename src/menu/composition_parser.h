@@ -19,11 +19,17 @@ std::vector<TPage> parsePages(std::span<const std::uint8_t> data, std::size_t co
 // A page's buttons indexed by button_id.
 TPageButton buildButtonTable(const TPage& page);
 
-// The data of the first composition in the stream: its fragments joined.
+// The data of the menu's composition: its fragments joined.
 std::vector<std::uint8_t> firstCompositionData(const IgMenu& menu);
 
 // Parses the pages of a loaded menu and builds their button tables.
 void buildPages(IgMenu& menu);
+
+// Makes composition `index` of the stream the menu's own: its header fields
+// and pages, and the palettes and objects in force for it. False (nothing
+// changed) when there is no such composition. A menu without any composition
+// gets the palettes and objects in force at the end of the stream by index 0.
+bool chooseComposition(IgMenu& menu, std::size_t index);
 
 // A whole interactive composition segment's payload, from the video
 // descriptor on (no 3-byte segment header), as one complete fragment.

@@ -26,6 +26,7 @@ public:
         // Segments begin with PES packets: after a loss, parsing re-aligns here.
         if (start.lostBefore > 0) parser_.dataLost(start.lostBefore, previousStart_, start.filePosition);
         previousStart_ = start.filePosition;
+        parser_.pesStarted(start.hasPts, start.pts);
         return parser_.feed(data, size);
     }
     bool pesData(const std::uint8_t* data, std::size_t size) override { return parser_.feed(data, size); }
@@ -39,9 +40,10 @@ private:
     std::uint64_t previousStart_ = 0;
 };
 
-Expected<IgLoadResult> load(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks) {
+Expected<IgLoadResult> load(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks,
+                            std::uint64_t heldLimit) {
     IgLoadResult result;
-    IgSegmentParser parser(result.menu);
+    IgSegmentParser parser(result.menu, heldLimit);
     IgConsumer consumer(parser, callbacks);
     TsPassSettings settings;
     settings.pid = pid;
@@ -55,17 +57,18 @@ Expected<IgLoadResult> load(const std::filesystem::path& file, std::uint16_t pid
     result.cancelled = pass->cancelled || consumer.cancelled();
     if (result.cancelled) return result;
     parser.finish();
-    buildPages(result.menu);
+    chooseComposition(result.menu, 0);
     return result;
 }
 
 }  // namespace
 
-Expected<IgLoadResult> loadIgStream(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks) {
-    // What is kept is bounded by one display set, but a damaged or hostile
+Expected<IgLoadResult> loadIgStream(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks,
+                                    std::uint64_t heldLimit) {
+    // What is kept is bounded by one display set and the held limit, but a damaged or hostile
     // stream can still ask for more than there is: that is an error, not an end.
     try {
-        return load(file, pid, callbacks);
+        return load(file, pid, callbacks, heldLimit);
     } catch (const std::bad_alloc&) {
         return Error{file.filename().string(), 0, "",
                      "Not enough memory to load the IG stream of " + file.string()};

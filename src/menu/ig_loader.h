@@ -9,6 +9,7 @@
 #include "clip/ts_pass.h"
 #include "core/error.h"
 #include "menu/ig_model.h"
+#include "menu/segment_parser.h"
 
 namespace navelo {
 
@@ -24,7 +25,9 @@ struct IgLoadResult {
 };
 
 // The pass over the file; progress once per block of 729 packets. The pages
-// are parsed only when the pass completes (not after a cancel).
-Expected<IgLoadResult> loadIgStream(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks);
+// (of the first composition) are parsed only when the pass completes (not
+// after a cancel). `heldLimit`: see IgSegmentParser.
+Expected<IgLoadResult> loadIgStream(const std::filesystem::path& file, std::uint16_t pid, const TsPassCallbacks& callbacks,
+                                    std::uint64_t heldLimit = kMaxHeldIgBytes);
 
 }  // namespace navelo

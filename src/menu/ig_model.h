@@ -4,10 +4,11 @@
 // to the palette and object data gathered from the stream.
 //
 // Page, palette and object payloads are kept in memory (`resource`), back to
-// back in stream order; every reference points into it. Only what the menu
-// shows is kept: the first composition, each object's first definition and
-// the latest copy of each palette, so memory is bounded by one display set,
-// however often later display sets repeat it.
+// back in stream order; every reference points into it. Every composition of
+// the stream is kept with the palettes and objects in force for it; a copy
+// identical to one already kept (the repeats of acquisition points, most
+// often) is not stored again, so a stream that repeats its display sets costs
+// one display set, and what further display sets add is held to a byte limit.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -192,18 +193,50 @@ struct TIGSc {
     std::uint32_t user_time_out_duration = 0;
     std::uint8_t number_of_pages = 0;
     std::vector<TPage> pages;
-    // The segments of the first composition, the one whose pages are shown.
+    // The segments of this composition, the one whose pages are shown.
     std::vector<CompositionSegmentRef> segments;
     // Every interactive composition segment of the stream, repeats included.
     std::uint64_t composition_segment_count = 0;
 };
 
-// Everything one IG load yields.
+inline constexpr std::uint32_t kNotInForce = 0xFFFFFFFF;
+
+// One interactive composition of the stream: its header fields and data
+// (`header.pages` stays empty until it is chosen) and the tables of the
+// palettes and objects in force at the end of its display set.
+struct IgComposition {
+    bool hasPts = false;  // the PES packet that carried its first segment had a PTS
+    std::uint32_t pts = 0;  // 90 kHz
+    TIGSc header;
+    std::uint32_t objectTable = 0;   // index into IgDefinitions::objectTables
+    std::uint32_t paletteTable = 0;  // index into IgDefinitions::paletteTables
+};
+
+// Every distinct palette and object definition of the stream and, per display
+// set that changed them, which definition each id is in force with.
+struct IgDefinitions {
+    std::vector<TIGobject> objects;
+    std::vector<PaletteSegmentRef> palettes;
+    // Indexed by id: the definition index, or kNotInForce.
+    std::vector<std::vector<std::uint32_t>> objectTables;
+    std::vector<std::vector<std::uint32_t>> paletteTables;
+    // Object segments per object id in the whole stream, repeats included.
+    std::vector<std::uint32_t> fragmentCounts;
+};
+
+// Everything one IG load yields. `composition`, `pageButtons`, `objects` and
+// `palettes` are those of the chosen composition (chooseComposition).
 struct IgMenu {
     TIGSc composition;
     std::vector<TPageButton> pageButtons;  // one per page
     std::vector<TIGobject> objects;        // indexed by object_id
     std::vector<PaletteSegmentRef> palettes;  // indexed by palette_id
+    // Every composition of the stream kept, in stream order, and the one shown.
+    std::vector<IgComposition> compositions;
+    std::size_t chosenComposition = 0;
+    // Compositions of the stream left out once the byte limit was reached.
+    std::uint64_t compositionsNotKept = 0;
+    IgDefinitions definitions;
     std::vector<std::uint8_t> resource;    // palette entries, object data, composition data
     // Problems met while reading (damaged or truncated data), in order.
     std::vector<std::string> problems;

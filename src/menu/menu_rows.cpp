@@ -48,6 +48,38 @@ std::string effectDurationText(std::uint32_t ticks90k) {
     return fmt::format("{}:{:02}:{:02},{:03}", s / 3600, s / 60 % 60, s % 60, ms % 1000);
 }
 
+std::string compositionStateName(std::uint8_t state) {
+    static const char* const names[] = {"Normal case", "Acquisition point", "Epoch start", "Epoch continue"};
+    return names[state & 3u];
+}
+
+namespace {
+
+std::string ptsText(const IgComposition& c) { return c.hasPts ? effectDurationText(c.pts) : "-"; }
+
+}  // namespace
+
+std::vector<std::string> compositionListItems(const IgMenu& menu) {
+    std::vector<std::string> items;
+    items.reserve(menu.compositions.size());
+    for (std::size_t i = 0; i < menu.compositions.size(); ++i) {
+        const IgComposition& c = menu.compositions[i];
+        items.push_back(fmt::format("{:03}: PTS {}, number {}, {}", i, ptsText(c), c.header.composition_number,
+                                    compositionStateName(c.header.composition_state)));
+    }
+    return items;
+}
+
+GridText compositionGrid(const IgMenu& menu) {
+    GridText g{"sgCompositions", {"No.", "PTS", "number", "state", "pages"}, {}};
+    for (std::size_t i = 0; i < menu.compositions.size(); ++i) {
+        const IgComposition& c = menu.compositions[i];
+        g.rows.push_back({fmt::format("{:03}", i), ptsText(c), std::to_string(c.header.composition_number),
+                          compositionStateName(c.header.composition_state), std::to_string(c.header.number_of_pages)});
+    }
+    return g;
+}
+
 std::vector<HeaderField> pageHeaderFields(const TPage& p) {
     return {
         {"User Operation Mask 1", hex(p.UO_mask_table[0], 8)},

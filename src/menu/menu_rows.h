@@ -23,6 +23,13 @@ std::string userTimeOutText(std::uint32_t ticks90k);
 // An effect duration: h:mm:ss,zzz, milliseconds rounded down.
 std::string effectDurationText(std::uint32_t ticks90k);
 
+// The composition chooser: "000: PTS 0:01:54,987, number 0, Epoch start", one per composition kept.
+std::vector<std::string> compositionListItems(const IgMenu& menu);
+// "Normal case", "Acquisition point", "Epoch start", "Epoch continue".
+std::string compositionStateName(std::uint8_t state);
+// Every composition kept: number in the stream, PTS, composition_number, state, pages.
+GridText compositionGrid(const IgMenu& menu);
+
 struct HeaderField {
     std::string hint;
     std::string value;

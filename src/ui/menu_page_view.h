@@ -21,6 +21,7 @@ public:
     void setSurround(const QColor& colour);
     // The text shown while there is no page.
     void setPlaceholder(const QString& text);
+    const QString& placeholder() const { return placeholder_; }
 
     bool fitting() const { return fit_; }
     // Shown pixels per page pixel.

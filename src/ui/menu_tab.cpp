@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include "core/log.h"
+#include "interpreter/player_registers.h"
+#include "menu/composition_parser.h"
 #include "menu/menu_rows.h"
 #include "menu/png_file.h"
 #include "navigation/command_codec.h"
@@ -93,6 +95,8 @@ MenuTab::MenuTab(Log& log, QWidget* parent) : QWidget(parent), log_(log), object
     lLoadHint_->setObjectName("lMenuLoadHint");
     loadRow->addWidget(bLoad_);
     loadRow->addWidget(lLoadHint_, 1);
+    // Without the hint beside it (a menu is loaded) the button keeps its own width.
+    loadRow->addStretch();
     v->addLayout(loadRow);
     connect(bLoad_, &QPushButton::clicked, this, &MenuTab::loadRequested);
     buildHeader(this);
@@ -121,6 +125,12 @@ void MenuTab::buildHeader(QWidget* page) {
     g->setContentsMargins(4, 4, 4, 4);
     lInfo_ = new QLabel("-");
     lInfo_->setObjectName("lInfo");
+    lComposition_ = new QLabel("Composition:");
+    lComposition_->setObjectName("lComposition");
+    cbComposition_ = new QComboBox;
+    cbComposition_->setObjectName("cbComposition");
+    cbComposition_->setToolTip("Composition");
+    cbComposition_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbPage_ = new QComboBox;
     cbPage_->setObjectName("cbPage");
     cbPage_->setToolTip("Page ID");
@@ -168,12 +178,21 @@ void MenuTab::buildHeader(QWidget* page) {
     g->addWidget(cbPalette_, 1, c++);
     g->addWidget(cbPaletteOnly_, 0, c);
     g->addWidget(bStart_, 1, c++);
-    g->addWidget(lInfo_, 2, 0, 1, c);
+    // The stream's compositions (display sets) beside the information label.
+    auto* compositionRow = new QHBoxLayout;
+    compositionRow->addWidget(lComposition_);
+    compositionRow->addWidget(cbComposition_);
+    compositionRow->addSpacing(12);
+    compositionRow->addWidget(lInfo_, 1);
+    g->addLayout(compositionRow, 2, 0, 1, c);
     g->setColumnStretch(c, 1);
     page->layout()->addWidget(gbHeader_);
 
     connect(cbPage_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) cbPageChange();
+    });
+    connect(cbComposition_, &QComboBox::currentIndexChanged, this, [this] {
+        if (!filling_) cbCompositionChange();
     });
     for (QLineEdit* f : {heUOP1_, heUOP2_, ieFrameRate_, heDefSel_, heDefAct_, hePalette_}) {
         connect(f, &QLineEdit::editingFinished, this, [this, f] { storeHeaderField(f); });
@@ -316,8 +335,11 @@ void MenuTab::fillGrid(QTableWidget* g, const GridText& text, bool transposedHea
             g->setItem(r + r0, c, new QTableWidgetItem(q(row[static_cast<std::size_t>(c)])));
         }
     }
-    // Every cell reads whole: ids and words are fixed-width texts.
-    g->resizeColumnsToContents();
+    // Every cell reads whole: ids and words are fixed-width texts. A stretched
+    // last column keeps the rest of the width: sizing it to its contents would
+    // undo the stretch while the grid is shown.
+    const bool stretched = g->horizontalHeader()->stretchLastSection();
+    for (int c = 0; c < columns - (stretched ? 1 : 0); ++c) g->resizeColumnToContents(c);
 }
 
 void MenuTab::setViewsEnabled(bool on) {
@@ -330,6 +352,19 @@ void MenuTab::setViewsEnabled(bool on) {
 void MenuTab::clearMenu() {
     const bool was = filling_;
     filling_ = true;
+    clearViews();
+    menu_.reset();
+    cbComposition_->clear();
+    cbComposition_->setToolTip("Composition");
+    lComposition_->setText("Composition:");
+    lLoadHint_->show();
+    pageView_->setPlaceholder(kLoadHint);
+    filling_ = was;
+}
+
+void MenuTab::clearViews() {
+    const bool was = filling_;
+    filling_ = true;
     // The simulation refers to the menu and its pictures: it goes first.
     sim_.reset();
     if (pNavigate_) pNavigate_->setEnabled(false);
@@ -337,7 +372,6 @@ void MenuTab::clearMenu() {
     if (tUserTO_) tUserTO_->stop();
     if (tDrawRep_) tDrawRep_->stop();
     fullScreenToggled(false);
-    menu_.reset();
     pictures_.reset();
     states_.clear();
     canvas_ = {};
@@ -350,7 +384,6 @@ void MenuTab::clearMenu() {
         g->setColumnCount(0);
     }
     lInfo_->setText("-");
-    lLoadHint_->show();
     objectView_->clear();
     lObjectInfo_->clear();
     pageView_->setImage(QImage());
@@ -361,6 +394,50 @@ void MenuTab::clearMenu() {
 void MenuTab::setMenu(IgMenu menu) {
     clearMenu();
     menu_ = std::make_unique<IgMenu>(std::move(menu));
+    filling_ = true;
+    for (const auto& item : compositionListItems(*menu_)) cbComposition_->addItem(q(item));
+    const int count = cbComposition_->count();
+    cbComposition_->setToolTip(QString("%1 composition%2").arg(count).arg(count == 1 ? "" : "s"));
+    lComposition_->setText(QString("Composition (%1):").arg(count));
+    if (count > 0) cbComposition_->setCurrentIndex(static_cast<int>(std::min<std::size_t>(menu_->chosenComposition, count - 1)));
+    filling_ = false;
+    lLoadHint_->hide();
+    pageView_->setPlaceholder("Press Start to draw the page");
+    showComposition();
+}
+
+int MenuTab::currentComposition() const { return menu_ ? cbComposition_->currentIndex() : -1; }
+
+void MenuTab::selectComposition(int index) {
+    if (!menu_ || index < 0 || index >= cbComposition_->count()) return;
+    if (cbComposition_->currentIndex() == index) return;
+    cbComposition_->setCurrentIndex(index);
+}
+
+void MenuTab::cbCompositionChange() {
+    const int index = cbComposition_->currentIndex();
+    if (!menu_ || index < 0 || static_cast<std::size_t>(index) == menu_->chosenComposition) return;
+    const bool wasDrawn = !canvas_.empty();
+    clearViews();
+    const std::size_t before = menu_->problems.size();
+    if (!chooseComposition(*menu_, static_cast<std::size_t>(index))) return;
+    for (std::size_t i = before; i < menu_->problems.size(); ++i) log_.log(menu_->problems[i]);
+    // The new composition starts as a load leaves one: no button selected, on its first page.
+    if (sources_.registers) {
+        sources_.registers->PSR[10] = kNoButton;
+        sources_.registers->PSR[11] = 0;
+    }
+    showComposition();
+    // A page was on view: the new composition's first page takes its place, drawn as Start draws it (no command runs).
+    if (wasDrawn && page()) {
+        ensureBackground();
+        composeWithoutSimulation();
+    }
+    log_.slog("Composition " + std::to_string(index) + " of " + std::to_string(menu_->compositions.size()) + " shown", 1);
+    emit simulationRan();
+}
+
+void MenuTab::showComposition() {
     pictures_ = std::make_unique<MenuPictures>(*menu_, &log_);
     makeSimulation();
     filling_ = true;
@@ -374,8 +451,8 @@ void MenuTab::setMenu(IgMenu menu) {
     teTimeOut_->setText(q(userTimeOutText(menu_->composition.user_time_out_duration)));
     lInfo_->setText(q(menuInfoLabel(menu_->composition)));
     filling_ = false;
-    lLoadHint_->hide();
     setViewsEnabled(true);
+    cbComposition_->setEnabled(cbComposition_->count() > 0);
     if (cbPage_->count() > 0) {
         filling_ = true;
         cbPage_->setCurrentIndex(0);

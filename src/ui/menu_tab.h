@@ -71,6 +71,11 @@ public:
     void clearMenu();
     // Shows a loaded menu and selects its first page.
     void setMenu(IgMenu menu);
+    // The composition chooser: every composition of the stream; choosing one
+    // shows its pages, objects and palettes as a load shows the first.
+    int currentComposition() const;
+    void selectComposition(int index);
+    QComboBox* compositionList() const { return cbComposition_; }
     bool hasMenu() const { return menu_ != nullptr; }
     const IgMenu* menu() const { return menu_.get(); }
     MenuPictures* pictures() const { return pictures_.get(); }
@@ -181,6 +186,9 @@ private:
     TBOG* bog();
     TIGbutton* button();
     void setViewsEnabled(bool on);
+    void clearViews();
+    void showComposition();
+    void cbCompositionChange();
 
     Log& log_;
     std::unique_ptr<IgMenu> menu_;
@@ -195,6 +203,8 @@ private:
 
     QGroupBox* gbHeader_;
     QLabel* lInfo_;
+    QLabel* lComposition_;
+    QComboBox* cbComposition_;
     QComboBox* cbPage_;
     QLineEdit* heUOP1_;
     QLineEdit* heUOP2_;

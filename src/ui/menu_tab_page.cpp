@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
@@ -45,7 +46,6 @@ QWidget* MenuTab::buildPageView() {
     }
     v->addLayout(top);
     pageView_ = new MenuPageView;
-    pageView_->setPlaceholder("Select an IG stream on the CLIPINF tab and press -> Menu, or double-click it");
     v->addWidget(pageView_, 1);
     connect(fit, &QPushButton::clicked, pageView_, &MenuPageView::fitToView);
     connect(actual, &QPushButton::clicked, pageView_, [this] { pageView_->setScale(1.0); });
@@ -88,6 +88,9 @@ void MenuTab::fullScreenToggled(bool on) {
         options_->cbFullScreen()->setChecked(false);
     });
     view->setImage(pageView_->image());
+    // The window takes the screen itself: the full-screen state alone is a
+    // request that only a window manager carries out.
+    if (QScreen* shown = screen()) fullScreen_->setGeometry(shown->geometry());
     fullScreen_->showFullScreen();
     view->setFocus(Qt::OtherFocusReason);
 }

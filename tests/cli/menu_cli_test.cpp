@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include "../clip/ts_builder.h"
 #include "../menu/ig_fixture.h"
 #include "menu/ig_loader.h"
@@ -35,6 +38,11 @@ TEST(MenuCli, ShowsTheSampleMenu) {
         "objects=11\n"
         "palettes=2\n"
         "timeout=0:01:05\n"
+        "compositions=1\n"
+        "composition=0\n"
+        "# sgCompositions\n"
+        "No.\tPTS\tnumber\tstate\tpages\n"
+        "000\t0:10:00,033\t0\tEpoch start\t2\n"
         "# header 0\n"
         "User Operation Mask 1=00000000\n"
         "User Operation Mask 2=0\n"
@@ -161,6 +169,9 @@ TEST(MenuCli, RefusedInput) {
         {{"menu", "object", sample, "00006", "1400", "B", "0", "-o", out}, "Object 000B does not exist (11 objects)"},
         {{"menu", "object", sample, "00006", "1400", "0", "2", "-o", out}, "Palette 02 does not exist (2 palettes)"},
         {{"menu", "render", sample, "00006", "1400", "--page", "2", "-o", out}, "Page 2 does not exist (2 pages)"},
+        {{"show", "ig", sample, "00006", "1400", "--composition", "1"}, "Composition 1 does not exist (1 composition)"},
+        {{"menu", "render", sample, "00006", "1400", "--composition", "3", "--page", "0", "-o", out},
+         "Composition 3 does not exist (1 composition)"},
         {{"menu", "render", sample, "00006", "1400", "--page", "0", "--background", (dir / "none.png").string(), "-o", out},
          "Cannot read"},
     };
@@ -171,6 +182,51 @@ TEST(MenuCli, RefusedInput) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(out));
+}
+
+// Two display sets whose compositions differ (page 0 on object 0, then pages
+// 7 and 8 on object 1 of another size).
+TEST(MenuCli, EachCompositionCanBeChosen) {
+    TempDir dir;
+    TsBuilder ts;
+    for (const auto& s : twoCompositionSegments()) ts.pes(0x1400, 0xBD, s.bytes, s.pts, s.pts);
+    const std::string file = (dir / "menu.m2ts").string();
+    writeFile(file, ts.bytes);
+    const std::string list =
+        "compositions=2\n"
+        "composition={}\n"
+        "# sgCompositions\n"
+        "No.\tPTS\tnumber\tstate\tpages\n"
+        "000\t0:00:01,000\t5\tEpoch start\t1\n"
+        "001\t0:00:20,000\t6\tNormal case\t2\n";
+    const auto first = cli({"show", "ig", file, "1400"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_TRUE(first.err.empty()) << first.err;
+    EXPECT_NE(first.out.find("pages=0\nobjects=1\n"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find(fmt::format(fmt::runtime(list), 0)), std::string::npos) << first.out;
+    const auto second = cli({"show", "ig", file, "1400", "--composition", "1"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find("lInfo=1920x1080 @ 23.976, 2 pages\npages=7,8\nobjects=2\n"), std::string::npos) << second.out;
+    EXPECT_NE(second.out.find(fmt::format(fmt::runtime(list), 1)), std::string::npos) << second.out;
+    const auto json = cli({"show", "--json", "ig", file, "1400", "--composition", "1"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["composition"], 1);
+    ASSERT_EQ(doc["compositions"].size(), 2u);
+    EXPECT_EQ(doc["compositions"][1]["pts"], 20 * 90000);
+    EXPECT_EQ(doc["compositions"][1]["composition_state"], 0);
+    EXPECT_EQ(doc["pages"].size(), 2u);
+    // Each composition's page draws its own button object: 4 or 8 pixels wide.
+    for (const char* composition : {"0", "1"}) {
+        const fs::path out = dir / (std::string("c") + composition + ".png");
+        const auto r = cli({"menu", "render", file, "1400", "--composition", composition, "--page", "0", "-o", out.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto png = readPng(out);
+        ASSERT_TRUE(png.ok());
+        const bool wide = std::string(composition) == "1";
+        EXPECT_EQ(png->at(13, 20), packRgba(255, 255, 255, 255));
+        EXPECT_EQ(png->at(17, 20) == packRgba(255, 255, 255, 255), wide) << composition;
+    }
 }
 
 TEST(MenuCli, RealMenusShow) {

@@ -87,10 +87,12 @@ inline void putPage(ByteBuilder& b, const PageLayout& p) {
     }
 }
 
-// The composition's payload after its 3-byte header, as one complete fragment.
-inline Bytes compositionPayload(const std::vector<PageLayout>& pages, bool timeOuts = false) {
+// The composition's payload after its 3-byte header, as one complete fragment;
+// `state` 2 is an epoch start, 1 an acquisition point, 0 a normal case.
+inline Bytes compositionPayload(const std::vector<PageLayout>& pages, bool timeOuts = false, std::uint16_t number = 0,
+                                std::uint8_t state = 2) {
     ByteBuilder b;
-    b.u16(1920).u16(1080).u8(0x10).u16(0).u8(0x80).u8(0xC0);
+    b.u16(1920).u16(1080).u8(0x10).u16(number).u8(static_cast<std::uint32_t>(state << 6)).u8(0xC0);
     const std::size_t lengthAt = b.size();
     b.u24(0).u8(timeOuts ? 0x40 : 0xC0);
     if (timeOuts) b.u8(0).u32(1).u8(0).u32(2);
@@ -111,5 +113,39 @@ inline Bytes join(const std::vector<Bytes>& parts) {
 }
 
 inline Bytes endSegment() { return segmentBytes(0x80, {}); }
+
+// A segment and the PTS of the PES packet that carries it.
+struct TimedSegment {
+    Bytes bytes;
+    std::int64_t pts;
+};
+
+// Two display sets whose compositions differ. The first (number 5, an epoch
+// start, PTS 1 s): page 0 with button 1 at (10, 20) showing object 0, 4 × 2.
+// The second (number 6, a normal case, PTS 20 s): pages 7 and 8 with the same
+// button showing object 1, 8 × 2. Every pixel of both objects is index 1,
+// opaque white in palette 0.
+inline std::vector<TimedSegment> twoCompositionSegments() {
+    std::vector<TimedSegment> out;
+    const std::int64_t pts[] = {90000, 20 * 90000};
+    const std::vector<std::vector<std::uint8_t>> pageIds = {{0}, {7, 8}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto object = static_cast<std::uint16_t>(i);
+        std::vector<PageLayout> pages;
+        for (std::uint8_t id : pageIds[i]) {
+            PageLayout p;
+            p.id = id;
+            p.defaultSelected = 1;
+            p.bogs = {{1, {{1, 10, 20, object, object, object, {0x21810000, 1, 0}}}}};
+            pages.push_back(p);
+        }
+        const auto width = static_cast<std::uint16_t>(4 + 4 * i);
+        out.push_back({segmentBytes(0x18, compositionPayload(pages, false, static_cast<std::uint16_t>(5 + i), i == 0 ? 2 : 0)), pts[i]});
+        out.push_back({paletteSegment(0, {{1, 235, 128, 128, 255}}), pts[i]});
+        out.push_back({join(objectSegments(object, width, 2, Bytes(2u * width, 1))), pts[i]});
+        out.push_back({endSegment(), pts[i]});
+    }
+    return out;
+}
 
 }  // namespace navelo::test

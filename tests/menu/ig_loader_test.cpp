@@ -10,6 +10,7 @@
 
 #include "../clip/ts_builder.h"
 #include "ig_fixture.h"
+#include "menu/composition_parser.h"
 #include "menu/ig_loader.h"
 #include "menu/object_decoder.h"
 #include "support/test_paths.h"
@@ -68,10 +69,17 @@ TEST(IgLoader, RepeatedDisplaySetsKeepOneDisplaySetInMemory) {
     const IgMenu& m = repeated->menu;
     EXPECT_TRUE(m.problems.empty());
     ASSERT_GT(often.bytes.size(), 100 * one.resource.size());
-    // What is kept: one display set, and room once for the larger palette.
+    // What is kept: one display set, and once more the larger palette.
     EXPECT_EQ(m.resource.size(), one.resource.size() + 3 * 5);
     EXPECT_EQ(m.composition.segments.size(), 1u);
     EXPECT_EQ(m.composition.composition_segment_count, kRepeats);
+    // Every composition, each sharing the one copy of the composition data.
+    ASSERT_EQ(m.compositions.size(), kRepeats);
+    EXPECT_EQ(m.compositions.back().header.segments[0].file_position, m.compositions[0].header.segments[0].file_position);
+    EXPECT_EQ(m.definitions.objects.size(), 3u);
+    EXPECT_EQ(m.definitions.palettes.size(), 2u);
+    // Two tables of palettes in force, shared by all: one per palette copy.
+    EXPECT_EQ(m.definitions.paletteTables.size(), 2u);
     ASSERT_EQ(m.objectCount(), 5u);
     for (std::size_t id : {0u, 1u, 4u}) {
         SCOPED_TRACE(id);
@@ -79,10 +87,42 @@ TEST(IgLoader, RepeatedDisplaySetsKeepOneDisplaySetInMemory) {
         EXPECT_EQ(m.objects[id].fragment_count, kRepeats * one.objects[id].fragment_count);
         EXPECT_EQ(objectData(m, m.objects[id]), objectData(one, one.objects[id]));
     }
-    // The latest palette copy is the one kept: three entries, from the last display set.
-    EXPECT_EQ(m.palettes[0].length, 3 * 5);
+    // The first composition has the palette of its own display set, two entries; the last one three.
+    EXPECT_EQ(m.palettes[0].length, 2 * 5);
     ASSERT_EQ(m.composition.pages.size(), 1u);
     EXPECT_EQ(m.composition.pages[0].BOGs.size(), 1u);
+    IgMenu last = m;
+    ASSERT_TRUE(chooseComposition(last, kRepeats - 1));
+    EXPECT_EQ(last.palettes[0].length, 3 * 5);
+    ASSERT_EQ(last.composition.pages.size(), 1u);
+    EXPECT_EQ(objectData(last, last.objects[1]), objectData(one, one.objects[1]));
+}
+
+TEST(IgLoader, EachCompositionTakesThePtsOfItsPesPacket) {
+    TempDir dir;
+    TsBuilder ts;
+    const std::int64_t pts[] = {10 * 90000, 25 * 90000};
+    for (std::size_t i = 0; i < 2; ++i) {
+        PageLayout p = onePage();
+        p.id = static_cast<std::uint8_t>(i + 3);
+        ts.pes(0x1400, 0xBD, segmentBytes(0x18, compositionPayload({p}, false, static_cast<std::uint16_t>(i), i == 0 ? 2 : 1)),
+               pts[i], pts[i] - 9000);
+        ts.pes(0x1400, 0xBD, paletteSegment(0, {{1, 100, 128, 128, 255}}), pts[i]);
+        ts.pes(0x1400, 0xBD, endSegment(), pts[i]);
+    }
+    writeFile(dir / "00002.m2ts", ts.bytes);
+    auto loaded = loadIgStream(dir / "00002.m2ts", 0x1400, {});
+    ASSERT_TRUE(loaded.ok());
+    IgMenu& m = loaded->menu;
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.compositions.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(m.compositions[i].hasPts);
+        EXPECT_EQ(m.compositions[i].pts, static_cast<std::uint32_t>(pts[i]));
+        ASSERT_TRUE(chooseComposition(m, i));
+        ASSERT_EQ(m.composition.pages.size(), 1u);
+        EXPECT_EQ(m.composition.pages[0].page_id, i + 3);
+    }
 }
 
 struct IgPacket {

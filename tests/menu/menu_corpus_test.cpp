@@ -7,6 +7,7 @@
 
 #include "interpreter/engine.h"
 #include "interpreter/player_registers.h"
+#include "menu/composition_parser.h"
 #include "menu/ig_loader.h"
 #include "menu/menu_pictures.h"
 #include "menu/menu_simulation.h"
@@ -124,6 +125,36 @@ TEST(MenuCorpus, EveryPageRunsUnderTheRemoteControl) {
         }
         EXPECT_FALSE(sim.runCancelled());
     }
+}
+
+// Final Fantasy's menu stream has 17 display sets, each an epoch start, from
+// 115 s to 26.8 min: every composition is kept, in stream order, sharing one copy of
+// the data they have in common, and each shows its page.
+TEST(MenuCorpus, EveryCompositionOfAStreamIsKept) {
+    NAVELO_REQUIRE_CORPUS();
+    auto loaded = loadIgStream(corpusDir() / "ig/FINAL_FANTASY_THE_SPIRITS_WITHIN/00022.track_5120.m2ts", 0x1400, {});
+    ASSERT_TRUE(loaded.ok());
+    IgMenu& m = loaded->menu;
+    ASSERT_EQ(m.compositions.size(), 17u);
+    EXPECT_EQ(m.composition.composition_segment_count, 17u);
+    const IgMenu first = m;
+    std::uint32_t previous = 0;
+    for (std::size_t i = 0; i < m.compositions.size(); ++i) {
+        SCOPED_TRACE(i);
+        const IgComposition& c = m.compositions[i];
+        ASSERT_TRUE(c.hasPts);
+        if (i > 0) EXPECT_GT(c.pts, previous);
+        previous = c.pts;
+        ASSERT_TRUE(chooseComposition(m, i));
+        EXPECT_EQ(m.composition.video_width, 720);
+        ASSERT_EQ(m.composition.pages.size(), 1u);
+        EXPECT_EQ(m.composition.pages[0].BOGs.size(), first.composition.pages[0].BOGs.size());
+    }
+    // The PTS its segment file gives each ICS, and the composition numbers 0 to 16.
+    EXPECT_EQ(m.compositions.front().pts, 10348851u);
+    EXPECT_EQ(m.compositions.back().pts, 144727095u);
+    for (std::size_t i = 0; i < m.compositions.size(); ++i) EXPECT_EQ(m.compositions[i].header.composition_number, i);
+    EXPECT_TRUE(m.problems.empty());
 }
 
 TEST(MenuCorpus, PicturesCheckedByEye) {

@@ -3,11 +3,16 @@
 // damaged and truncated segments.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "../clip/ts_builder.h"
 #include "ig_fixture.h"
 #include "menu/composition_parser.h"
 #include "menu/ig_loader.h"
 #include "menu/menu_pictures.h"
+#include "menu/menu_rows.h"
+#include "menu/object_decoder.h"
+#include "menu/page_composer.h"
 #include "menu/segment_parser.h"
 #include "menu/segment_ring.h"
 #include "support/recording_sink.h"
@@ -127,27 +132,226 @@ TEST(SegmentParser, ObjectsSplitOverSegmentsAndARingThatWraps) {
     EXPECT_EQ(pic.at(1, 0), packRgba(254, 0, 0, 128));
 }
 
-TEST(SegmentParser, RepeatedDisplaySetAddsFragmentsAndReplacesPalettes) {
+TEST(SegmentParser, RepeatedDisplaySetKeepsEachCompositionWithItsOwnPalette) {
     const auto object = join(objectSegments(0, 4, 2, stripes(4, 2)));
     const Bytes first = join({segmentBytes(0x18, compositionPayload({simplePage(0)})), paletteSegment(0, kEntries, 0), object, endSegment()});
     std::vector<PaletteEntry> brighter = kEntries;
     brighter[2] = {2, 235, 128, 128, 255};
     const Bytes second = join({segmentBytes(0x18, compositionPayload({simplePage(0), simplePage(1)})), paletteSegment(0, brighter, 1), object, endSegment()});
-    const IgMenu m = parseIgSegments(join({first, second}));
-    // Both copies are counted; only the first, the one shown, is kept.
+    IgMenu m = parseIgSegments(join({first, second}));
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.compositions.size(), 2u);
+    EXPECT_EQ(m.composition.composition_segment_count, 2u);
+    // Both object copies are counted; the second, identical, is not stored again.
     EXPECT_EQ(m.objects[0].fragment_count, 2u);
     EXPECT_EQ(m.objects[0].fragments.size(), 1u);
-    EXPECT_EQ(m.composition.composition_segment_count, 2u);
+    EXPECT_EQ(m.definitions.objects.size(), 1u);
+    // The first composition: its own page count, its pages and the palette of its display set.
+    EXPECT_EQ(m.chosenComposition, 0u);
     EXPECT_EQ(m.composition.segments.size(), 1u);
-    EXPECT_EQ(m.palettes[0].palette_version_number, 1);
-    // Pages from the first composition, with the page count of the last one: the data ends after one page.
-    EXPECT_EQ(m.composition.number_of_pages, 2);
+    EXPECT_EQ(m.composition.number_of_pages, 1);
     EXPECT_EQ(m.composition.pages.size(), 1u);
-    EXPECT_EQ(m.problems.size(), 1u);
+    EXPECT_EQ(m.palettes[0].palette_version_number, 0);
+    {
+        MenuPictures pictures(m);
+        EXPECT_EQ(pictures.picture(0, 0).at(1, 0), packRgba(254, 0, 0, 128));
+    }
+    // The second: two pages, the later palette, the same object.
+    ASSERT_TRUE(chooseComposition(m, 1));
+    EXPECT_EQ(m.composition.number_of_pages, 2);
+    ASSERT_EQ(m.composition.pages.size(), 2u);
+    EXPECT_EQ(m.pageButtons.size(), 2u);
+    EXPECT_EQ(m.palettes[0].palette_version_number, 1);
     MenuPictures pictures(m);
-    // The object is decoded from its first copy only, with the later palette.
-    const RgbaPicture& pic = pictures.picture(0, 0);
-    EXPECT_EQ(pic.at(1, 0), packRgba(255, 255, 255, 255));
+    EXPECT_EQ(pictures.picture(0, 0).at(1, 0), packRgba(255, 255, 255, 255));
+    EXPECT_TRUE(m.problems.empty());
+    EXPECT_FALSE(chooseComposition(m, 2));
+    EXPECT_EQ(m.chosenComposition, 1u);
+}
+
+// A page of one button whose normal state shows `object`.
+PageLayout pageShowing(std::uint8_t id, std::uint16_t object) {
+    PageLayout p;
+    p.id = id;
+    p.defaultSelected = 1;
+    p.bogs = {{1, {{1, 10, 20, object, object, object, {0x21810000, 1, 0}}}}};
+    return p;
+}
+
+TEST(SegmentParser, TwoCompositionsThatDifferAreBothKeptWithTheirOwnPagesAndObjects) {
+    std::vector<PaletteEntry> brighter = kEntries;
+    brighter[2] = {2, 235, 128, 128, 255};
+    // Display set 1, an epoch start: one page showing object 0 (4 × 2).
+    // Display set 2, a normal case: two other pages showing object 1 (6 × 3),
+    // which it adds, and a new version of palette 0; object 0 stays in force.
+    const Bytes stream = join({segmentBytes(0x18, compositionPayload({pageShowing(0, 0)}, false, 1, 2)), paletteSegment(0, kEntries, 0),
+                               join(objectSegments(0, 4, 2, stripes(4, 2))), endSegment(),
+                               segmentBytes(0x18, compositionPayload({pageShowing(7, 1), pageShowing(8, 1)}, true, 2, 0)),
+                               paletteSegment(0, brighter, 1), join(objectSegments(1, 6, 3, stripes(6, 3), {5})), endSegment()});
+    IgMenu m = parseIgSegments(stream);
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.compositions.size(), 2u);
+    EXPECT_EQ(m.compositions[0].header.composition_number, 1);
+    EXPECT_EQ(m.compositions[0].header.composition_state, 2);
+    EXPECT_EQ(m.compositions[1].header.composition_number, 2);
+    EXPECT_EQ(m.compositions[1].header.composition_state, 0);
+    EXPECT_FALSE(m.compositions[0].hasPts);  // a bare segment stream has no PES packets
+
+    const RgbaPicture background = makeBackground(packRgba(0, 0, 128, 255));
+    struct Expected {
+        std::vector<std::string> pages;
+        std::uint16_t number;
+        std::size_t objects;
+        std::uint8_t paletteVersion;
+        std::uint64_t selectionTimeOut;  // only the second has the time-out fields
+        int buttonWidth;                 // of the object its first page's button shows
+    };
+    const Expected expected[] = {{{"0"}, 1, 1, 0, 0, 4}, {{"7", "8"}, 2, 2, 1, 2, 6}};
+    for (std::size_t i : {1u, 0u, 1u}) {
+        SCOPED_TRACE(i);
+        const Expected& e = expected[i];
+        ASSERT_TRUE(chooseComposition(m, i));
+        EXPECT_EQ(m.chosenComposition, i);
+        EXPECT_EQ(pageListItems(m.composition), e.pages);
+        EXPECT_EQ(m.composition.composition_number, e.number);
+        EXPECT_EQ(m.composition.selection_time_out_pts, e.selectionTimeOut);
+        EXPECT_EQ(m.composition.composition_segment_count, 2u);
+        ASSERT_EQ(m.pageButtons.size(), e.pages.size());
+        ASSERT_EQ(m.objectCount(), e.objects);
+        EXPECT_TRUE(m.objects[0].occurred());  // the normal case keeps the epoch's object
+        EXPECT_EQ(m.palettes.at(0).palette_version_number, e.paletteVersion);
+        MenuPictures pictures(m);
+        const TIGbutton& b = m.composition.pages[0].BOGs[0].buttons[0];
+        EXPECT_EQ(pictures.picture(b.normal_start_object_id_ref, 0).width, e.buttonWidth);
+        // Each draws its own page: the button's object at (10, 20), in its own palette (index 2 half
+        // transparent red over navy, or opaque white).
+        const ComposedPage page = composePage(m, pictures, 0, startSelection(m, 0), background, {});
+        EXPECT_EQ(page.canvas.at(11, 20), i == 0 ? packRgba(127, 0, 64, 255) : packRgba(255, 255, 255, 255));
+        EXPECT_EQ(page.canvas.at(10 + e.buttonWidth, 20), background.at(10 + e.buttonWidth, 20));
+    }
+    EXPECT_TRUE(m.problems.empty());
+}
+
+TEST(SegmentParser, AnEpochStartDropsTheObjectsOfTheEpochBeforeAndRepeatsAreKeptOnce) {
+    // 1: epoch start defining object 0. 2: epoch start defining object 1, its
+    // end segment lost. 3: an acquisition point repeating object 1 unchanged.
+    const Bytes stream = join({segmentBytes(0x18, compositionPayload({pageShowing(0, 0)}, false, 1, 2)), paletteSegment(0, kEntries),
+                               join(objectSegments(0, 4, 2, stripes(4, 2))), endSegment(),
+                               segmentBytes(0x18, compositionPayload({pageShowing(0, 1)}, false, 2, 2)), paletteSegment(0, kEntries),
+                               join(objectSegments(1, 6, 3, stripes(6, 3))),
+                               segmentBytes(0x18, compositionPayload({pageShowing(0, 1)}, false, 3, 1)), paletteSegment(0, kEntries),
+                               join(objectSegments(1, 6, 3, stripes(6, 3))), endSegment()});
+    IgMenu m = parseIgSegments(stream);
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.compositions.size(), 3u);
+    EXPECT_EQ(m.definitions.objects.size(), 2u);
+    EXPECT_EQ(m.definitions.palettes.size(), 1u);
+    // The acquisition point shares its data and its tables with the epoch start before it.
+    EXPECT_EQ(m.compositions[2].header.segments[0].file_position, m.compositions[1].header.segments[0].file_position);
+    EXPECT_EQ(m.compositions[2].objectTable, m.compositions[1].objectTable);
+    const std::pair<bool, bool> occurred[] = {{true, false}, {false, true}, {false, true}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(chooseComposition(m, i));
+        EXPECT_EQ(m.composition.composition_number, i + 1);
+        EXPECT_EQ(m.objects.at(0).occurred(), occurred[i].first);
+        EXPECT_EQ(i == 0 ? m.objectCount() : m.objects.at(1).occurred(), i == 0 ? 1u : occurred[i].second);
+        EXPECT_EQ(m.objects.at(0).fragment_count, 1u);  // counted over the whole stream
+    }
+}
+
+TEST(SegmentParser, ACompositionInTwoSegmentsIsJoinedAndItsRepeatShared) {
+    // The composition's data cut in two segments: the first with the first-in-sequence
+    // flag, the second with the last-in-sequence flag, each behind the 9 header bytes.
+    const Bytes payload = compositionPayload({simplePage(0), simplePage(3)});
+    const std::size_t cut = 40;
+    Bytes first(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(cut));
+    first[8] = 0x80;
+    Bytes second(payload.begin(), payload.begin() + 9);
+    second[8] = 0x40;
+    second.insert(second.end(), payload.begin() + static_cast<std::ptrdiff_t>(cut), payload.end());
+    const Bytes set = join({segmentBytes(0x18, first), segmentBytes(0x18, second), paletteSegment(0, kEntries), endSegment()});
+    IgMenu m = parseIgSegments(join({set, set}));
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.compositions.size(), 2u);
+    EXPECT_EQ(m.composition.composition_segment_count, 4u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(chooseComposition(m, i));
+        ASSERT_EQ(m.composition.segments.size(), 2u);
+        ASSERT_EQ(m.composition.pages.size(), 2u);
+        EXPECT_EQ(m.composition.pages[1].page_id, 3);
+        EXPECT_EQ(m.composition.segments[1].sequence_flags, 1);
+    }
+    // The repeat keeps no bytes of its own.
+    EXPECT_EQ(m.compositions[1].header.segments[0].file_position, m.compositions[0].header.segments[0].file_position);
+    EXPECT_EQ(parseIgSegments(set).resource.size(), m.resource.size());
+    // A continuation whose first segment was never read is reported and left out.
+    const IgMenu orphan = parseIgSegments(join({segmentBytes(0x18, second), endSegment()}));
+    EXPECT_TRUE(orphan.compositions.empty());
+    ASSERT_EQ(orphan.problems.size(), 1u);
+    EXPECT_EQ(orphan.problems[0], "Interactive composition segment continues a composition whose first segment was not read");
+}
+
+TEST(SegmentParser, TablesOfHighObjectIdsAreSharedWhenADisplaySetReturnsToAnEarlierState) {
+    const Bytes a = join(objectSegments(3, 4, 2, stripes(4, 2)));
+    const Bytes b = join(objectSegments(65000, 6, 3, stripes(6, 3)));
+    const Bytes c = join(objectSegments(7, 2, 1, {0x01, 0x02}));
+    auto set = [](std::uint16_t number, std::uint8_t state, const std::vector<Bytes>& objects) {
+        std::vector<Bytes> parts = {segmentBytes(0x18, compositionPayload({pageShowing(0, 3)}, false, number, state))};
+        parts.insert(parts.end(), objects.begin(), objects.end());
+        parts.push_back(endSegment());
+        return join(parts);
+    };
+    // 0: epoch start with 3 and 65000; 1: a normal case adding 7; 2: an epoch
+    // start with 65000 alone; 3: an acquisition point with 3 and 65000 again.
+    IgMenu m = parseIgSegments(join({set(0, 2, {a, b}), set(1, 0, {c}), set(2, 2, {b}), set(3, 1, {a, b})}));
+    EXPECT_TRUE(m.problems.empty());
+    ASSERT_EQ(m.compositions.size(), 4u);
+    EXPECT_EQ(m.definitions.objects.size(), 3u);
+    EXPECT_EQ(m.definitions.objectTables.size(), 3u);
+    EXPECT_EQ(m.compositions[3].objectTable, m.compositions[0].objectTable);
+    const std::vector<std::vector<std::size_t>> inForce = {{3, 65000}, {3, 7, 65000}, {65000}, {3, 65000}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(chooseComposition(m, i));
+        ASSERT_EQ(m.objectCount(), 65001u);
+        std::vector<std::size_t> occurred;
+        for (std::size_t id : {3u, 7u, 65000u}) {
+            if (m.objects[id].occurred()) occurred.push_back(id);
+        }
+        EXPECT_EQ(occurred, inForce[i]);
+        EXPECT_EQ(m.objects[65000].object_width, 6);
+    }
+}
+
+TEST(SegmentParser, DisplaySetsBeyondTheHeldLimitAreCountedNotKept) {
+    // Six epoch starts, each with an object 0 of its own (2,000 bytes of data):
+    // a limit of 5,000 bytes holds the first display sets and counts the rest.
+    std::vector<Bytes> parts;
+    for (int i = 0; i < 6; ++i) {
+        parts.push_back(segmentBytes(0x18, compositionPayload({pageShowing(static_cast<std::uint8_t>(i), 0)}, false,
+                                                              static_cast<std::uint16_t>(i), 2)));
+        parts.push_back(paletteSegment(0, kEntries));
+        parts.push_back(join(objectSegments(0, 40, 50, Bytes(2000, static_cast<std::uint8_t>(1 + i)))));
+        parts.push_back(endSegment());
+    }
+    IgMenu m = parseIgSegments(join(parts), 5000);
+    ASSERT_GE(m.compositions.size(), 1u);
+    EXPECT_LT(m.compositions.size(), 6u);
+    EXPECT_EQ(m.compositions.size() + m.compositionsNotKept, 6u);
+    EXPECT_LT(m.resource.size(), 5000u + 2100u);
+    ASSERT_EQ(m.problems.size(), 1u);
+    EXPECT_NE(m.problems[0].find(fmt::format("the compositions after number {} are counted, not kept", m.compositions.size())),
+              std::string::npos)
+        << m.problems[0];
+    // Those kept are whole: each shows its own object.
+    for (std::size_t i = 0; i < m.compositions.size(); ++i) {
+        ASSERT_TRUE(chooseComposition(m, i));
+        EXPECT_EQ(pageListItems(m.composition), std::vector<std::string>{std::to_string(i)});
+        EXPECT_EQ(objectData(m, m.objects.at(0)), Bytes(2000, static_cast<std::uint8_t>(1 + i)));
+    }
+    // Without a limit all six are kept.
+    EXPECT_EQ(parseIgSegments(join(parts)).compositions.size(), 6u);
 }
 
 TEST(SegmentParser, DamagedSegmentsAreReportedAndTheRestIsKept) {

@@ -47,6 +47,8 @@
 #include "ui/options_tab.h"
 #include "ui/status_panels.h"
 #include "support/test_paths.h"
+#include "../clip/ts_builder.h"
+#include "../menu/ig_fixture.h"
 
 using namespace navelo;
 using namespace navelo::test;
@@ -255,6 +257,77 @@ TEST(MenuTab, RealMenuShowsEveryPageAndObject) {
         ++shown;
     }
     EXPECT_GE(shown, 1);
+}
+
+// A stream of two compositions that differ: the chooser lists both with their
+// number, PTS, composition number and state, and choosing one shows its pages,
+// objects and drawing; the selection starts afresh on its first page.
+TEST(MenuTab, TheCompositionChooserShowsEachComposition) {
+    SampleWindow s;
+    TsBuilder ts;
+    for (const auto& segment : twoCompositionSegments()) ts.pes(0x1400, 0xBD, segment.bytes, segment.pts, segment.pts);
+    const fs::path stream = s.dir / "two.m2ts";
+    writeFile(stream, ts.bytes);
+    s.open();
+    s.w->runMenuLoad(QString::fromStdString(stream.string()), "two.m2ts", 0x1400);
+    ASSERT_TRUE(s.waitForOperation());
+    ui::MenuTab* m = s.menu();
+    ASSERT_TRUE(m->hasMenu());
+    auto* chooser = s.find<QComboBox>("cbComposition");
+    ASSERT_EQ(chooser->count(), 2);
+    EXPECT_TRUE(chooser->isEnabled());
+    EXPECT_EQ(chooser->itemText(0), "000: PTS 0:00:01,000, number 5, Epoch start");
+    EXPECT_EQ(chooser->itemText(1), "001: PTS 0:00:20,000, number 6, Normal case");
+    EXPECT_EQ(chooser->toolTip(), "2 compositions");
+    EXPECT_EQ(s.find<QLabel>("lComposition")->text(), "Composition (2):");
+    EXPECT_EQ(m->currentComposition(), 0);
+    auto* pages = s.find<QComboBox>("cbPage");
+    auto* objects = s.find<QComboBox>("cbObject");
+    ASSERT_EQ(pages->count(), 1);
+    EXPECT_EQ(objects->count(), 1);
+    EXPECT_EQ(s.find<QLabel>("lInfo")->text(), "1920x1080 @ 23.976, 1 page");
+    m->bStartClick();
+    // Object 0 is 4 pixels wide at (10, 20): (17, 20) is background.
+    const Rgba white = packRgba(255, 255, 255, 255);
+    EXPECT_EQ(m->pageCanvas().at(11, 20), white);
+    EXPECT_NE(m->pageCanvas().at(17, 20), white);
+    s.w->registers().PSR[11] = 3;
+
+    chooser->setCurrentIndex(1);
+    EXPECT_EQ(m->menu()->chosenComposition, 1u);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->itemText(0), "7");
+    EXPECT_EQ(pages->itemText(1), "8");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(objects->count(), 2);
+    EXPECT_EQ(s.find<QLabel>("lInfo")->text(), "1920x1080 @ 23.976, 2 pages");
+    EXPECT_EQ(s.w->registers().PSR[10], 0xFFFFu);
+    EXPECT_EQ(s.w->registers().PSR[11], 0u);
+    // The page on view is the new composition's first page: object 1, 8 pixels wide.
+    EXPECT_EQ(m->pageCanvas().at(17, 20), white);
+    EXPECT_EQ(s.menu()->objectViewImage().size(), QSize(8, 2));
+    // Its page runs under the keys as a loaded one does.
+    m->bStartClick();
+    EXPECT_EQ(s.w->registers().PSR[10], 1u);
+    m->selectPage(1);
+    m->bStartClick();
+    EXPECT_EQ(m->pageCanvas().at(17, 20), white);
+
+    m->selectComposition(0);
+    ASSERT_EQ(pages->count(), 1);
+    EXPECT_EQ(objects->count(), 1);
+    EXPECT_NE(m->pageCanvas().at(17, 20), white);
+
+    // Chosen while the tab shows, the command grid's "Command line" column still takes the rest of its width.
+    s.w->show();
+    s.w->showTab(ui::Tab::Menu);
+    m->subTabs()->setCurrentIndex(0);
+    QApplication::processEvents();
+    chooser->setCurrentIndex(1);
+    QApplication::processEvents();
+    QTableWidget* commands = m->commandGrid();
+    ASSERT_EQ(commands->columnCount(), 5);
+    EXPECT_EQ(commands->columnViewportPosition(4) + commands->columnWidth(4), commands->viewport()->width());
 }
 
 TEST(MenuTab, RemoteControlKeysMouseAndTimers) {
@@ -613,6 +686,11 @@ TEST(MenuTab, AnEmptyTabSaysHowAMenuIsLoadedAndItsLoadButtonLoadsOne) {
     ASSERT_TRUE(s.waitForOperation());
     ASSERT_TRUE(s.menu()->hasMenu());
     EXPECT_FALSE(s.find<QLabel>("lMenuLoadHint")->isVisible());
+    // The button keeps its own width without the hint beside it, and the page
+    // view no longer sends the user to load what is loaded: Start draws it.
+    QApplication::processEvents();
+    EXPECT_LT(load->width(), s.menu()->width() / 4);
+    EXPECT_EQ(s.menu()->pageView()->placeholder(), "Press Start to draw the page");
 }
 
 TEST(MenuTab, PreloadFullScreenAndTheWindowFrameColourTakeEffect) {
@@ -644,6 +722,10 @@ TEST(MenuTab, PreloadFullScreenAndTheWindowFrameColourTakeEffect) {
     t.s.find<QCheckBox>("cbFullScreen")->setChecked(true);
     ASSERT_TRUE(m->fullScreen());
     EXPECT_TRUE(m->fullScreen()->isVisible());
+    // It covers the screen of the window by its own geometry, not only by asking
+    // a window manager (without one the window would keep its default size).
+    EXPECT_TRUE(m->fullScreen()->testAttribute(Qt::WA_Resized));
+    EXPECT_EQ(m->fullScreen()->geometry(), m->screen()->geometry());
     ui::MenuPageView* full = m->fullScreen()->view();
     EXPECT_TRUE(full->fitting());
     EXPECT_EQ(full->image().size(), QSize(1920, 1080));
