@@ -23,7 +23,7 @@ public:
 
     void run() {
         const auto& pages = menu_.composition.pages;
-        for (std::size_t p = 0; p < pages.size() && p < menu_.pageButtons.size(); ++p) checkPage(pages[p], menu_.pageButtons[p]);
+        for (std::size_t p = 0; p < pages.size() && p < menu_.pageButtons.size(); ++p) checkPage(p, pages[p], menu_.pageButtons[p]);
     }
 
 private:
@@ -35,11 +35,12 @@ private:
         return id < buttons.size() && buttons[id].button_id == id;
     }
 
-    void checkPage(const TPage& page, const TPageButton& buttons) {
-        const std::string where = fmt::format("page {}", page.page_id);
+    // Pages are named by their place in the composition, as PSR11 and SetButtonPage name them.
+    void checkPage(std::size_t index, const TPage& page, const TPageButton& buttons) {
+        const std::string where = fmt::format("page {}", index);
         auto named = [&](const char* what, std::uint16_t id) {
             if (id != kNoButton && !onPage(buttons, id)) {
-                add("ig-button-missing", where, fmt::format("{} button {} is not on page {}", what, id, page.page_id));
+                add("ig-button-missing", where, fmt::format("{} button {} is not on page {}", what, id, index));
             }
         };
         named("default selected", page.default_selected_button_id_ref);
@@ -57,19 +58,19 @@ private:
                 add("ig-button-missing", fmt::format("{} BOG {}", where, g),
                     fmt::format("default valid button {} is not in its group", bog.default_valid_button_id_ref));
             }
-            for (const TIGbutton& b : bog.buttons) checkButton(page, buttons, b);
+            for (const TIGbutton& b : bog.buttons) checkButton(index, buttons, b);
         }
     }
 
-    void checkButton(const TPage& page, const TPageButton& buttons, const TIGbutton& b) {
-        const std::string where = fmt::format("page {} button {}", page.page_id, b.button_id);
+    void checkButton(std::size_t page, const TPageButton& buttons, const TIGbutton& b) {
+        const std::string where = fmt::format("page {} button {}", page, b.button_id);
         const std::pair<const char*, std::uint16_t> neighbours[] = {{"upper", b.upper_button_id_ref},
                                                                     {"lower", b.lower_button_id_ref},
                                                                     {"left", b.left_button_id_ref},
                                                                     {"right", b.right_button_id_ref}};
         for (const auto& [side, id] : neighbours) {
             if (!onPage(buttons, id)) {
-                add("ig-neighbour-missing", where, fmt::format("its {} neighbour {} is not on page {}", side, id, page.page_id));
+                add("ig-neighbour-missing", where, fmt::format("its {} neighbour {} is not on page {}", side, id, page));
             }
         }
         const std::pair<const char*, std::uint16_t> objects[] = {
@@ -122,18 +123,14 @@ private:
         const bool buttonGiven = cmd.immediate1() && (cmd.destination & 0x80000000u) != 0;
         const auto& pages = menu_.composition.pages;
         if (pageGiven) {
-            const std::uint32_t pageId = cmd.source & 0xFFu;
-            std::size_t at = pages.size();
-            for (std::size_t p = 0; p < pages.size(); ++p) {
-                if (pages[p].page_id == pageId) at = p;
-            }
-            if (at == pages.size()) {
-                add("ig-page-missing", where, fmt::format("SetButtonPage page {}: the menu has {} pages", pageId, pages.size()));
+            const std::uint32_t page = cmd.source & 0xFFu;
+            if (page >= pages.size()) {
+                add("ig-page-missing", where, fmt::format("SetButtonPage page {}: the menu has {} pages", page, pages.size()));
                 return;
             }
             const auto buttonId = static_cast<std::uint16_t>(cmd.destination & 0xFFFFu);
-            if (buttonGiven && at < menu_.pageButtons.size() && !onPage(menu_.pageButtons[at], buttonId)) {
-                add("ig-button-missing", where, fmt::format("SetButtonPage button {} is not on page {}", buttonId, pageId));
+            if (buttonGiven && page < menu_.pageButtons.size() && !onPage(menu_.pageButtons[page], buttonId)) {
+                add("ig-button-missing", where, fmt::format("SetButtonPage button {} is not on page {}", buttonId, page));
             }
         }
     }

@@ -2,11 +2,13 @@
 // clip information says, and the damage a player would stumble on.
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include <fmt/format.h>
 
 #include "clip/stream_survey.h"
 #include "core/code_tables.h"
+#include "menu/composition_parser.h"
 #include "menu/ig_loader.h"
 #include "disc/check/rules.h"
 
@@ -71,6 +73,28 @@ void compareWithClip(const StreamToCheck& s, const StreamSurvey& survey, Finding
     }
 }
 
+// A stream repeats its menu in every display set: each composition is
+// checked, and a fault is said once, naming the composition only when the
+// first one does not have it.
+void checkEveryComposition(const CheckedDisc& d, const std::string& streamFileName, std::uint16_t pid, IgMenu& menu,
+                           Findings& out) {
+    std::set<std::tuple<std::string, std::string, std::string>> said;
+    const std::size_t count = std::max<std::size_t>(menu.compositions.size(), 1);
+    for (std::size_t n = 0; n < count; ++n) {
+        if (n > 0 && !chooseComposition(menu, n)) break;
+        Findings found;
+        checkIgMenu(d, streamFileName, pid, menu, found);
+        for (Finding& f : found) {
+            if (!said.emplace(f.rule, f.where, f.message).second) continue;
+            if (n > 0) {
+                const std::string pidText = fmt::format("PID {:04X}", pid);
+                f.where = pidText + fmt::format(" composition {}", n) + f.where.substr(pidText.size());
+            }
+            out.push_back(std::move(f));
+        }
+    }
+}
+
 // Every IG stream the clip lists and the stream carries, loaded and checked.
 void checkMenus(const CheckedDisc& d, const StreamToCheck& s, const StreamSurvey& survey, const TsPassCallbacks& callbacks,
                 Findings& out) {
@@ -91,7 +115,7 @@ void checkMenus(const CheckedDisc& d, const StreamToCheck& s, const StreamSurvey
                 out.push_back({Severity::Error, "ig-damaged", streamFileName, fmt::format("PID {:04X}", st.stream_PID),
                                std::nullopt, problem});
             }
-            checkIgMenu(d, streamFileName, st.stream_PID, load->menu, out);
+            checkEveryComposition(d, streamFileName, st.stream_PID, load->menu, out);
         }
     }
 }
