@@ -1,5 +1,7 @@
 #include "ui/options_tab.h"
 
+#include <QDir>
+
 #include <array>
 #include <utility>
 
@@ -215,6 +217,7 @@ QWidget* OptionsTab::buildExport() {
 
     eWorkDir_ = new QLineEdit(group);
     eWorkDir_->setObjectName(QStringLiteral("eWorkDir"));
+    eWorkDir_->setPlaceholderText(defaultWorkDir());
     bbWorkdir_ = makeChooser(group, "bbWorkdir", tr("Choose the output folder"));
     connect(bbWorkdir_, &QToolButton::clicked, this, &OptionsTab::chooseWorkDir);
     auto* workLabel = new QLabel(tr("Output folder"), group);
@@ -448,7 +451,16 @@ int OptionsTab::region() const { return rgRegion_->itemIndex(); }
 std::uint16_t OptionsTab::countryCode() const { return readHex16(heCountryCode_->text()); }
 bool OptionsTab::initRealPsrs() const { return cbInitPSR_->isChecked(); }
 bool OptionsTab::forcedBeep() const { return cbForcedBeep_->isChecked(); }
-QString OptionsTab::workDir() const { return eWorkDir_->text(); }
+QString OptionsTab::workDir() const {
+    if (!eWorkDir_->text().trimmed().isEmpty()) return eWorkDir_->text();
+    // Without a folder of its own choosing, output goes where the user will
+    // find it, not where the program happened to start.
+    const QString fallback = defaultWorkDir();
+    QDir().mkpath(fallback);
+    return fallback;
+}
+
+QString OptionsTab::defaultWorkDir() { return QDir::home().filePath(QStringLiteral("Navelo")); }
 int OptionsTab::chapterFormat() const { return rgChapterFormat_->itemIndex(); }
 int OptionsTab::programFormat() const { return rgProgramformat_->itemIndex(); }
 bool OptionsTab::savePes() const { return cbSavePES_->isChecked(); }

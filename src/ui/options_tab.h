@@ -57,7 +57,9 @@ public:
     std::uint16_t countryCode() const;
     bool initRealPsrs() const;
     bool forcedBeep() const;
+    // The output folder: the one chosen, or Navelo in the home folder (made on first use).
     QString workDir() const;
+    static QString defaultWorkDir();
     int chapterFormat() const;
     int programFormat() const;
     bool savePes() const;

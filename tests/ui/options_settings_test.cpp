@@ -176,6 +176,22 @@ TEST_F(OptionsSettingsTest, SettingsSurviveTheStoreAndTheControls) {
     for (const QString& key : store()->allKeys()) EXPECT_FALSE(key.contains("Work", Qt::CaseInsensitive)) << qPrintable(key);
 }
 
+// Without an output folder of the user's, files go to Navelo in the home
+// folder, made on first use, never to the folder the program started from.
+TEST_F(OptionsSettingsTest, AnEmptyOutputFolderMeansNaveloInTheHomeFolder) {
+    test::TempDir home;
+    const QByteArray was = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
+    OptionsTab options;
+    const QString expected = QString::fromStdString((home.path() / "Navelo").string());
+    EXPECT_EQ(options.eWorkDir()->placeholderText(), expected);
+    EXPECT_EQ(options.workDir(), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "Navelo"));
+    options.eWorkDir()->setText("/tmp/out");
+    EXPECT_EQ(options.workDir(), "/tmp/out");
+    qputenv("HOME", was);
+}
+
 TEST_F(OptionsSettingsTest, ValuesOfTheWrongTypeCountAsMissing) {
     struct Case {
         const char* key;
