@@ -7,6 +7,7 @@
 
 #include "disc/check/rules.h"
 #include "navigation/command_codec.h"
+#include "navigation/command_targets.h"
 
 namespace navelo {
 
@@ -16,11 +17,7 @@ namespace {
 constexpr std::uint64_t kFirstObjectAt = 50;
 constexpr std::uint64_t kCommandSize = 12;
 
-// Opwords whose immediate operands the rules follow.
-constexpr std::uint32_t kGoToImmediate = 0x20810000;
-constexpr std::uint32_t kJumpObjectImmediate = 0x21800000, kJumpObjectRegister = 0x21000000;
-constexpr std::uint32_t kCallObjectImmediate = 0x21820000, kCallObjectRegister = 0x21020000;
-constexpr std::uint32_t kJumpTitleImmediate = 0x21810000, kCallTitleImmediate = 0x21830000;
+constexpr std::uint32_t kJumpTitleImmediate = 0x21810000;
 constexpr std::uint32_t kIgStreamCoding = 0x91;
 
 struct Place {
@@ -62,30 +59,33 @@ private:
         }
         const std::size_t objects = m_.objects.mobjs.size();
         const std::size_t lines = m_.objects.mobjs[object].navigation_commands.size();
-        switch (op) {
-            case kGoToImmediate:
-                if (cmd.destination >= lines) {
+        const CommandTarget t = commandTarget(cmd);
+        switch (t.kind) {
+            case TargetKind::GoTo:
+                if (t.target.value && *t.target.value >= lines) {
                     add(Severity::Error, "goto-target-outside", p,
                         fmt::format("GoTo {} lies outside object {} ({} commands)", cmd.destination, object, lines));
                 }
                 return;
-            case kJumpObjectImmediate:
-            case kCallObjectImmediate:
-                if (cmd.destination >= objects) {
+            case TargetKind::JumpObject:
+            case TargetKind::CallObject:
+                if (!t.target.value) {
+                    reachUndecidable_ = true;
+                } else if (*t.target.value >= objects) {
                     add(Severity::Error, "object-target-missing", p,
-                        fmt::format("{} {}: MovieObject.bdmv has {} objects", op == kJumpObjectImmediate ? "Jump Object" : "Call Object",
-                                    cmd.destination, objects));
+                        fmt::format("{} {}: MovieObject.bdmv has {} objects",
+                                    t.kind == TargetKind::JumpObject ? "Jump Object" : "Call Object", cmd.destination, objects));
                 } else {
-                    edges_[object].push_back(cmd.destination);
+                    edges_[object].push_back(*t.target.value);
                 }
                 return;
-            case kJumpObjectRegister:
-            case kCallObjectRegister: reachUndecidable_ = true; return;
-            case kJumpTitleImmediate:
-            case kCallTitleImmediate: checkTitleTarget(cmd, p); return;
-            default: break;
+            case TargetKind::JumpTitle:
+            case TargetKind::CallTitle:
+                if (t.target.value) checkTitleTarget(cmd, p);
+                return;
+            case TargetKind::PlayPL: checkPlay(cmd, p); return;
+            default: return;
         }
-        if (cmd.group() == 0 && cmd.subGroup() == 2 && cmd.branchOption() <= 2) checkPlay(cmd, p);
     }
 
     void checkTitleTarget(const NavigationCommand& cmd, const Place& p) {
