@@ -64,9 +64,13 @@ const char* rankOf(MapNodeKind kind) {
 struct GraphDeleter {
     void operator()(Agraph_t* g) const { agclose(g); }
 };
-struct ContextDeleter {
-    void operator()(GVC_t* c) const { gvFreeContext(c); }
-};
+// One Graphviz context for the whole run: its text layout keeps, between
+// calls, pointers into the font table of the context it last worked for, so
+// a context freed and made anew leaves it pointing at freed memory.
+GVC_t* graphvizContext() {
+    static GVC_t* const context = gvContext();
+    return context;
+}
 
 class GraphvizGraph {
 public:
@@ -78,6 +82,7 @@ public:
         set(g, "ranksep", "0.45");
         set(g, "fontname", "Helvetica");
         set(g, "fontsize", "11");
+        set(g, "forcelabels", "true");
         agattr(g, AGNODE, gv("fontname"), gv("Helvetica"));
         agattr(g, AGNODE, gv("fontsize"), gv("10"));
         agattr(g, AGNODE, gv("margin"), gv("0.08,0.03"));
@@ -169,11 +174,19 @@ private:
         set(edge, "color", colour);
         set(edge, "fontcolor", colour);
         set(edge, "style", style);
-        if (e.kind == MapEdgeKind::Neighbour) {
-            set(edge, "arrowsize", "0.4");
-            set(edge, "constraint", "false");
+        // Neighbours and guesses do not shape the ranks. Graphviz 2.43 frees
+        // twice the label nodes it makes for edges within and between
+        // clusters (and for edges that do not constrain the ranks), so the
+        // text of such edges is placed after the layout instead.
+        const MapNode* source = graph_.node(e.from);
+        const bool inCluster = (source && (!source->cluster.empty() || source->kind == MapNodeKind::MenuPage)) ||
+                               (target && (!target->cluster.empty() || target->kind == MapNodeKind::MenuPage));
+        if (e.kind == MapEdgeKind::Neighbour || e.kind == MapEdgeKind::Likely) set(edge, "constraint", "false");
+        if (inCluster || e.kind == MapEdgeKind::Neighbour || e.kind == MapEdgeKind::Likely) {
+            set(edge, "label", "");
+            set(edge, "xlabel", e.label);
         }
-        if (e.kind == MapEdgeKind::Likely) set(edge, "constraint", "false");
+        if (e.kind == MapEdgeKind::Neighbour) set(edge, "arrowsize", "0.4");
     }
 
     void addRanks() {
@@ -246,14 +259,14 @@ Expected<std::string> renderMap(const ReferenceGraph& graph, MapFormat format, c
         std::free(buffer);
         return text;
     }
-    std::unique_ptr<GVC_t, ContextDeleter> context(gvContext());
-    if (gvLayout(context.get(), g.get(), "dot") != 0) return Error{"", 0, "", "Graphviz could not lay out the graph"};
+    GVC_t* const context = graphvizContext();
+    if (gvLayout(context, g.get(), "dot") != 0) return Error{"", 0, "", "Graphviz could not lay out the graph"};
     char* data = nullptr;
     unsigned int length = 0;
-    const int failed = gvRenderData(context.get(), g.get(), format == MapFormat::Svg ? "svg" : "png", &data, &length);
+    const int failed = gvRenderData(context, g.get(), format == MapFormat::Svg ? "svg" : "png", &data, &length);
     std::string bytes = data ? std::string(data, length) : std::string();
     if (data) gvFreeRenderData(data);
-    gvFreeLayout(context.get(), g.get());
+    gvFreeLayout(context, g.get());
     if (failed != 0) return Error{"", 0, "", "Graphviz could not draw the graph"};
     if (format == MapFormat::Svg) return embedImages(std::move(bytes), drawing);
     return bytes;
@@ -266,7 +279,8 @@ Expected<std::string> renderMap(const ReferenceGraph& graph, MapFormat format, c
 // configuration, and the font libraries its text layout loads keep caches
 // for the life of the process. Graphviz is built without frame pointers, so
 // its leaks show only its allocator as their origin: the whole library is
-// named. Our own use of it is RAII (agclose, gvFreeLayout, gvFreeContext).
+// named. Our own use of it closes every graph and layout; the one context
+// lives as long as the process.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libgvc.so\nleak:libcgraph.so\nleak:libgvplugin_dot_layout.so\nleak:libgvplugin_pango.so\n"
            "leak:libfontconfig.so\nleak:libpango\nleak:libcairo.so\nleak:libglib-2.0.so\n";
