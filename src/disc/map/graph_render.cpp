@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -195,6 +196,12 @@ private:
             Agraph_t* sub = agsubg(g_.get(), gv(fmt::format("rank_{}", k++)), 1);
             set(sub, "rank", rank);
             for (Agnode_t* n : members) agsubnode(sub, n, 1);
+            // First Play, Top Menu and the titles left to right in their order.
+            if (std::string_view(rank) != "min") continue;
+            for (std::size_t i = 1; i < members.size(); ++i) {
+                Agedge_t* order = agedge(sub, members[i - 1], members[i], nullptr, 1);
+                set(order, "style", "invis");
+            }
         }
     }
 
