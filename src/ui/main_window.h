@@ -11,6 +11,7 @@
 #include "clip/progress_text.h"
 #include "clip/stream_extraction.h"
 #include "disc/load_sequence.h"
+#include "disc/map/reference_graph.h"
 #include "core/log.h"
 #include "core/save.h"
 #include "interpreter/engine.h"
@@ -122,6 +123,8 @@ private:
     void showPlayList(const QString& name, int playItemRow);
     // A double-clicked BD-J title or accessible PlayList: show it on its tab.
     void showBdjo(const QString& name);
+    // A node clicked on the Map tab, on the tab that shows its file or entry.
+    void showMapNode(MapNodeKind kind, const QString& id);
     void showAccessiblePlayList(const QString& name);
     // Shows where a run stopped: status, the next command in trace mode, the registers.
     void afterRun(const RunResult& result);
