@@ -252,10 +252,29 @@ std::optional<MapFormat> mapFormatOf(const fs::path& file) {
     return std::nullopt;
 }
 
+namespace {
+
+// Lays the graph out and draws it; empty when Graphviz drew nothing.
+Expected<std::string> layOutAndDraw(const ReferenceGraph& graph, MapFormat format, const MapDrawing& drawing) {
+    GraphvizGraph g(graph, drawing);
+    GVC_t* const context = graphvizContext();
+    if (gvLayout(context, g.get(), "dot") != 0) return Error{"", 0, "", "Graphviz could not lay out the graph"};
+    char* data = nullptr;
+    unsigned int length = 0;
+    const int failed = gvRenderData(context, g.get(), format == MapFormat::Svg ? "svg" : "png", &data, &length);
+    std::string bytes = data ? std::string(data, length) : std::string();
+    if (data) gvFreeRenderData(data);
+    gvFreeLayout(context, g.get());
+    if (failed != 0) return Error{"", 0, "", "Graphviz could not draw the graph"};
+    return bytes;
+}
+
+}  // namespace
+
 Expected<std::string> renderMap(const ReferenceGraph& graph, MapFormat format, const MapDrawing& drawing) {
     if (format == MapFormat::Json) return mapJson(graph);
-    GraphvizGraph g(graph, drawing);
     if (format == MapFormat::Dot) {
+        GraphvizGraph g(graph, drawing);
         char* buffer = nullptr;
         std::size_t size = 0;
         FILE* out = open_memstream(&buffer, &size);
@@ -266,16 +285,13 @@ Expected<std::string> renderMap(const ReferenceGraph& graph, MapFormat format, c
         std::free(buffer);
         return text;
     }
-    GVC_t* const context = graphvizContext();
-    if (gvLayout(context, g.get(), "dot") != 0) return Error{"", 0, "", "Graphviz could not lay out the graph"};
-    char* data = nullptr;
-    unsigned int length = 0;
-    const int failed = gvRenderData(context, g.get(), format == MapFormat::Svg ? "svg" : "png", &data, &length);
-    std::string bytes = data ? std::string(data, length) : std::string();
-    if (data) gvFreeRenderData(data);
-    gvFreeLayout(context, g.get());
-    if (failed != 0) return Error{"", 0, "", "Graphviz could not draw the graph"};
-    if (format == MapFormat::Svg) return embedImages(std::move(bytes), drawing);
+    auto bytes = layOutAndDraw(graph, format, drawing);
+    // Graphviz's PNG drawing gives up silently on some large graphs with
+    // pictures in their nodes; the graph is then drawn without the pictures.
+    if (bytes && bytes->empty() && !drawing.images.empty()) bytes = layOutAndDraw(graph, format, {});
+    if (!bytes) return bytes;
+    if (bytes->empty()) return Error{"", 0, "", "Graphviz drew nothing"};
+    if (format == MapFormat::Svg) return embedImages(std::move(*bytes), drawing);
     return bytes;
 }
 
