@@ -149,6 +149,26 @@ TEST(ReferenceGraphSample, MenusOfTheSampleDiscHangBelowTheirClip) {
     EXPECT_FALSE(plain.node(pageNodeId(s, 0)));
 }
 
+// PlayItems asked for as nodes: each PlayList leads to its PlayItems, each
+// PlayItem to its clip and angles.
+TEST(ReferenceGraphSample, PlayItemsAsNodesOfTheirOwn) {
+    const fs::path bdmv = fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV";
+    Findings findings;
+    const CheckedDisc disc = readCheckedDisc(bdmv.string(), findings);
+    MapOptions options;
+    options.playItems = true;
+    const ReferenceGraph g = buildReferenceGraph(disc, options);
+    EXPECT_TRUE(hasEdge(g, "playlist:00001", "playitem:00001:0", "PlayItem 0")) << describe(g);
+    EXPECT_TRUE(hasEdge(g, "playlist:00001", "playitem:00001:1", "PlayItem 1"));
+    EXPECT_TRUE(hasEdge(g, "playitem:00001:0", "missing:clip:00001", "Clip_Information_file_name"));
+    EXPECT_TRUE(hasEdge(g, "playitem:00001:0", "missing:clip:00004", "angle 1"));
+    EXPECT_TRUE(hasEdge(g, "playitem:00003:0", "clip:00006", "Clip_Information_file_name"));
+    // SubPlayItems stay on their PlayList.
+    EXPECT_TRUE(hasEdge(g, "playlist:00000", "missing:clip:00007", "SubPath 0 SubPlayItem 0"));
+    EXPECT_FALSE(hasEdge(g, "playlist:00003", "clip:00006", "PlayItem 0"));
+    EXPECT_EQ(g.node("playitem:00000:2")->kind, MapNodeKind::PlayItem);
+}
+
 // ---------------------------------------------------------------------------
 // Computed and missing nodes on small discs.
 
