@@ -4,6 +4,7 @@
 #include <graphviz/gvc.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -92,8 +93,12 @@ public:
         agattr(g, AGEDGE, gv("fontsize"), gv("8"));
         agattr(g, AGEDGE, gv("arrowsize"), gv("0.6"));
         for (std::size_t i = 0; i < graph.nodes.size(); ++i) addNode(i);
+        for (const auto& e : graph.edges) {
+            if (e.kind == MapEdgeKind::Clip) ++clipEdges_[e.from];
+        }
         for (const auto& e : graph.edges) addEdge(e);
         addRanks();
+        stackClips();
     }
 
     Agraph_t* get() const { return g_.get(); }
@@ -183,7 +188,14 @@ private:
         const bool inCluster = (source && (!source->cluster.empty() || source->kind == MapNodeKind::MenuPage)) ||
                                (target && (!target->cluster.empty() || target->kind == MapNodeKind::MenuPage));
         if (e.kind == MapEdgeKind::Neighbour || e.kind == MapEdgeKind::Likely) set(edge, "constraint", "false");
-        if (inCluster || e.kind == MapEdgeKind::Neighbour || e.kind == MapEdgeKind::Likely) {
+        // The clips of a stacked PlayList (below) carry their PlayItem numbers at the arrow head, out of the ranks.
+        const bool stacked = e.kind == MapEdgeKind::Clip && clipEdges_[e.from] > kClipsInOneRow;
+        if (stacked) {
+            set(edge, "label", "");
+            set(edge, "headlabel", e.label);
+            set(edge, "labelfontsize", "8");
+            set(edge, "labelfontcolor", colour);
+        } else if (inCluster || e.kind == MapEdgeKind::Neighbour || e.kind == MapEdgeKind::Likely) {
             set(edge, "label", "");
             set(edge, "xlabel", e.label);
         }
@@ -204,6 +216,31 @@ private:
             }
         }
     }
+
+    // A PlayList of many clips would spread them over one very wide row:
+    // they are stacked in a block about as wide as it is high instead.
+    void stackClips() {
+        std::map<std::string, std::vector<Agnode_t*>> clipsOf;
+        std::set<std::pair<std::string, Agnode_t*>> seen;
+        for (const auto& e : graph_.edges) {
+            if (e.kind != MapEdgeKind::Clip) continue;
+            const auto to = nodes_.find(e.to);
+            if (to == nodes_.end() || !seen.emplace(e.from, to->second).second) continue;
+            clipsOf[e.from].push_back(to->second);
+        }
+        for (const auto& [playList, clips] : clipsOf) {
+            if (clips.size() <= kClipsInOneRow) continue;
+            const auto columns = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(clips.size()))));
+            for (std::size_t i = columns; i < clips.size(); ++i) {
+                Agedge_t* below = agedge(g_.get(), clips[i - columns], clips[i], nullptr, 1);
+                set(below, "style", "invis");
+                set(below, "weight", "50");  // straight columns
+            }
+        }
+    }
+
+    static constexpr std::size_t kClipsInOneRow = 6;
+    std::map<std::string, std::size_t> clipEdges_;  // PlayList id -> its PlayItem clip edges
 
     const ReferenceGraph& graph_;
     const MapDrawing& drawing_;
