@@ -137,3 +137,31 @@ TEST(Thumbnail, KeepsAspectAndNeverEnlarges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PlayList of many clips stacks them (invisible edges between the rows)
+// and carries each PlayItem number at its arrow head; a few clips stay in one row.
+TEST(RenderMap, ManyClipsOfAPlayListAreStacked) {
+    const auto graphOf = [](int clips) {
+        ReferenceGraph g;
+        g.add({"playlist:00001", MapNodeKind::PlayList, "00001.mpls", {}, {}});
+        for (int i = 0; i < clips; ++i) {
+            const std::string id = "clip:" + std::to_string(10 + i);
+            g.add({id, MapNodeKind::Clip, id, {}, {}});
+            g.connect("playlist:00001", id, MapEdgeKind::Clip, "PlayItem " + std::to_string(i));
+        }
+        return g;
+    };
+    const auto many = renderMap(graphOf(9), MapFormat::Dot);
+    ASSERT_TRUE(many);
+    EXPECT_NE(many->find("style=invis"), std::string::npos);
+    EXPECT_NE(many->find("headlabel=\"PlayItem 8\""), std::string::npos);
+    const auto few = renderMap(graphOf(3), MapFormat::Dot);
+    ASSERT_TRUE(few);
+    EXPECT_EQ(few->find("style=invis"), std::string::npos);
+    EXPECT_NE(few->find("label=\"PlayItem 2\""), std::string::npos);
+    ASSERT_TRUE(renderMap(graphOf(40), MapFormat::Svg));
+}
+
+}  // namespace
