@@ -104,6 +104,18 @@ int main(int argc, char** argv) {
     exportProgram->add_option("-o,--output", exportFile, "The list file to write")->required();
     exportProgram->add_flag("--binary", exportBinary, "Write the raw 12-byte commands instead of the text list");
 
+    MapArguments mapArgs;
+    std::uint32_t mapTitle = 0, mapObject = 0;
+    auto* map = app.add_subcommand("map", "Draw the disc's references (titles, objects, PlayLists, clips, menus) as a graph");
+    map->add_option("DIR", dir, "BDMV folder")->required();
+    map->add_option("-o,--output", mapArgs.output, "FILE.svg, .png, .dot or .json (DOT on standard output when not given)");
+    map->add_flag("--menus", mapArgs.menus, "Read each clip's IG menus and draw their pages and buttons");
+    map->add_flag("--playitems", mapArgs.playItems, "Draw PlayItems as nodes of their own");
+    auto* mapTitleOption = map->add_option("--title", mapTitle, "Only what title N reaches")->check(numberIn(0, kMaxIndex16));
+    auto* mapObjectOption =
+        map->add_option("--object", mapObject, "Only what movie object N reaches")->check(numberIn(0, kMaxIndex16))->excludes(mapTitleOption);
+    map->add_option("--playlist", mapArgs.playList, "Only what PlayList NAME reaches")->excludes(mapTitleOption)->excludes(mapObjectOption);
+
     const auto chapters = addChapterVerbs(app);
     const auto sound = addSoundVerbs(app);
     const auto exd = addExdVerbs(app);
@@ -137,6 +149,11 @@ int main(int argc, char** argv) {
             return runFind(dir, findPlayList, findClip, options);
         }
         if (check->parsed()) return runCheck(dir, checkJson, checkStreams);
+        if (map->parsed()) {
+            if (mapTitleOption->count()) mapArgs.title = mapTitle;
+            if (mapObjectOption->count()) mapArgs.object = mapObject;
+            return runMap(dir, mapArgs);
+        }
         if (resave->parsed()) return runResave(files, outDir, options);
         if (run->parsed()) return runRun(dir, runObject, maxSteps, options);
         if (exportProgram->parsed()) return runExportProgram(dir, exportObject, exportFile, exportBinary);

@@ -30,72 +30,13 @@
 #include "menu/png_file.h"
 
 #include "cli/hex_argument.h"
+#include "cli/menu_stream.h"
 #include "cli/number_argument.h"
 
 namespace navelo::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The stream and PID named by the leading arguments: DIR CLIP PID or FILE.m2ts PID.
-struct StreamArgs {
-    fs::path file;
-    std::string pidText;
-    std::string clip;  // empty for FILE.m2ts PID
-};
-
-std::optional<StreamArgs> streamArgs(const std::vector<std::string>& args, std::size_t& used) {
-    if (args.size() >= 3 && !(args[0].size() > 5 && fs::path(args[0]).extension() == ".m2ts")) {
-        used = 3;
-        return StreamArgs{fs::path(args[0]) / "STREAM" / (args[1] + ".m2ts"), args[2], args[1]};
-    }
-    if (args.size() >= 2) {
-        used = 2;
-        return StreamArgs{fs::path(args[0]), args[1], {}};
-    }
-    return std::nullopt;
-}
-
-// The load, or nullopt after the message on stderr. A stream in which no IG
-// segment was found (no such PID in it, not a transport stream, too short for
-// one packet) is "Not an IGS", as a PID outside 0x14xx is; a file or clip
-// that is not there says so.
-std::optional<IgMenu> loadMenu(const StreamArgs& s, std::size_t composition) {
-    std::error_code ec;
-    if (!fs::exists(s.file, ec)) {
-        printError(s.clip.empty() ? "The file " + s.file.string() + " does not exist"
-                                  : "Clip " + s.clip + " is missing: " + s.file.string() + " does not exist");
-        return std::nullopt;
-    }
-    const auto pid = parseHex(s.pidText, 4);
-    const bool usable = fs::is_regular_file(s.file, ec) && fs::file_size(s.file, ec) > 0 && !ec;
-    if (!pid || !isIgPid(*pid) || !usable) {
-        printError("Not an IGS");
-        return std::nullopt;
-    }
-    auto loaded = loadIgStream(s.file, static_cast<std::uint16_t>(*pid), {});
-    if (!loaded) {
-        printError(loaded.error().message);
-        return std::nullopt;
-    }
-    for (const auto& p : loaded->menu.problems) std::fprintf(stderr, "%s\n", p.c_str());
-    const IgMenu& m = loaded->menu;
-    if (m.compositions.empty() && m.objects.empty() && m.palettes.empty()) {
-        printError("Not an IGS");
-        return std::nullopt;
-    }
-    if (composition != 0) {
-        const std::size_t before = loaded->menu.problems.size();
-        if (!chooseComposition(loaded->menu, composition)) {
-            const std::size_t count = m.compositions.size();
-            printError("Composition " + std::to_string(composition) + " does not exist (" + std::to_string(count) +
-                       (count == 1 ? " composition)" : " compositions)"));
-            return std::nullopt;
-        }
-        for (std::size_t i = before; i < m.problems.size(); ++i) std::fprintf(stderr, "%s\n", m.problems[i].c_str());
-    }
-    return std::move(loaded->menu);
-}
 
 nlohmann::json buttonJson(const TIGbutton& b) {
     nlohmann::json commands = nlohmann::json::array();
@@ -508,7 +449,7 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app) {
         std::string output, background;
         std::size_t page = 0;
         std::size_t composition = 0;
-        std::vector<std::string> runArgs, effectArgs;
+        std::vector<std::string> runArgs, effectArgs, mapArgs;
         std::string keys;
         std::uint64_t maxSteps = 1'000'000;
         bool in = false, out = false;
@@ -543,7 +484,11 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app) {
         verb->add_option("--composition", args->composition, "Which composition of the stream, from 0 (the first)")
             ->check(numberIn(0, UINT32_MAX));
     }
-    return [args, object, render, run, effects]() -> std::optional<int> {
+    auto* map = menu->add_subcommand("map", "Draw the menu's pages, buttons, neighbours and command targets as a graph");
+    map->add_option("ARGS", args->mapArgs, "DIR CLIP PID, or FILE.m2ts PID")->required();
+    map->add_option("-o,--output", args->output, "FILE.svg, .png, .dot or .json (DOT on standard output when not given)");
+    return [args, object, render, run, effects, map]() -> std::optional<int> {
+        if (map->parsed()) return runMenuMap(args->mapArgs, args->output);
         if (run->parsed()) {
             return menuRun(args->runArgs, args->composition, args->page, args->keys, args->output, args->maxSteps);
         }

@@ -90,6 +90,21 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app);
 // object; 1 when an error was found, else 0.
 int runCheck(const std::string& dir, bool json, bool streams);
 
+// `map`: the references of DIR as a graph; SVG, PNG, JSON or DOT by the
+// output's extension, DOT on standard output without one. Broken references
+// are drawn, not failed: 1 only for an unreadable folder or output.
+struct MapArguments {
+    std::string output;
+    bool menus = false;
+    bool playItems = false;
+    std::optional<std::uint32_t> title, object;
+    std::string playList;
+};
+int runMap(const std::string& dir, const MapArguments& arguments);
+// `menu map`: one IG menu (DIR CLIP PID or FILE.m2ts PID) as a graph of its
+// pages, buttons with their pictures, neighbours and command targets.
+int runMenuMap(const std::vector<std::string>& args, const std::string& output);
+
 // Prints an error line on stderr, as the log would show it.
 void printError(const std::string& message);
 

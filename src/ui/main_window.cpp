@@ -35,6 +35,7 @@
 #include "ui/register_panel.h"
 #include "ui/gui_log_sink.h"
 #include "ui/log_view.h"
+#include "ui/map_tab.h"
 #include "ui/menu_display_options.h"
 #include "ui/menu_tab.h"
 #include "ui/option_widgets.h"
@@ -111,6 +112,12 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     pages_->addTab(optionsTab_, "&Options");
     pages_->addTab(buildStatusTab(), "S&tatus");
     pages_->addTab(buildAboutTab(), "&About");
+    // The disc map, after the fixed tabs; a click on a node shows it on its own tab.
+    auto* mapTab = new MapTab;
+    mapTab->setObjectName("MapTab");
+    mapTab->setFolder([this] { return disc_.loaded() ? disc_.folder : std::string(); });
+    pages_->addTab(mapTab, "Map");
+    connect(mapTab, &MapTab::nodeActivated, this, [this](MapNodeKind kind, const QString& id) { showMapNode(kind, id); });
     buildMenus();
     v->addWidget(pages_, 1);
     optionsTab_->pairWith(menuOptions_);
@@ -486,6 +493,29 @@ void MainWindow::readPendingSelection() {
     } else if (tab == Tab::Bdjo && bdjoReadPending_) {
         bdjoReadPending_ = false;
         bdjoTab_->bReadBDJOClick();
+    }
+}
+
+void MainWindow::showMapNode(MapNodeKind kind, const QString& id) {
+    const QStringList part = id.split(':');  // "playlist:00001", "playitem:00001:2", "object:3"
+    switch (kind) {
+        case MapNodeKind::PlayList: showPlayList(part.value(1), -1); break;
+        case MapNodeKind::PlayItem: showPlayList(part.value(1), part.value(2).toInt()); break;
+        case MapNodeKind::BdjObject: showBdjo(part.value(1)); break;
+        case MapNodeKind::Clip:
+            if (!clipinfTab_->selectClip(part.value(1))) break;
+            clipReadPending_ = false;
+            showTab(Tab::Clipinf);
+            clipinfTab_->bReadCIClick();
+            break;
+        case MapNodeKind::MovieObject:
+            bdmvTab_->selectObject(part.value(1).toInt());
+            showTab(Tab::Bdmv);
+            break;
+        case MapNodeKind::FirstPlay:
+        case MapNodeKind::TopMenu:
+        case MapNodeKind::Title: showTab(Tab::Bdmv); break;
+        default: break;  // menus, computed and missing nodes have no tab of their own
     }
 }
 

@@ -13,6 +13,7 @@
 #include "disc/check/disc_check.h"
 #include "disc/load_sequence.h"
 #include "menu/ig_loader.h"
+#include "disc/map/reference_graph.h"
 #include "core/log.h"
 #include "core/save.h"
 #include "interpreter/engine.h"
@@ -136,6 +137,8 @@ private:
     void showPlayList(const QString& name, int playItemRow);
     // A double-clicked BD-J title or accessible PlayList: show it on its tab.
     void showBdjo(const QString& name);
+    // A node clicked on the Map tab, on the tab that shows its file or entry.
+    void showMapNode(MapNodeKind kind, const QString& id);
     void showAccessiblePlayList(const QString& name);
     // Shows where a run stopped: status, the next command in trace mode, the registers.
     void afterRun(const RunResult& result);

@@ -12,9 +12,6 @@ namespace navelo {
 namespace {
 
 constexpr std::uint16_t kNoSound = 0xFF;
-// SetButtonPage with its immediate flags cleared.
-constexpr std::uint32_t kSetButtonPage = 0x51000003u;
-constexpr std::uint32_t kImmediateFlags = 0x00C00000u;
 
 class MenuCheck {
 public:
@@ -103,35 +100,35 @@ private:
             return;
         }
         const TargetReport report = [&](const char* rule, std::string message) { add(rule, where, std::move(message)); };
-        switch (op) {
-            case kJumpObjectImmediate:
-            case kCallObjectImmediate: checkObjectTarget(d_, cmd, report); return;
-            case kJumpTitleImmediate:
-            case kCallTitleImmediate: checkTitleTarget(d_, cmd, report); return;
-            default: break;
+        const CommandTarget t = commandTarget(cmd);
+        switch (t.kind) {
+            case TargetKind::JumpObject:
+            case TargetKind::CallObject:
+                if (t.target.value) checkObjectTarget(d_, t.kind, *t.target.value, report);
+                return;
+            case TargetKind::JumpTitle:
+            case TargetKind::CallTitle:
+                if (t.target.value) checkTitleTarget(d_, t.kind, *t.target.value, report);
+                return;
+            case TargetKind::PlayPL: checkPlayTarget(d_, cmd, t, report); return;
+            case TargetKind::SetButtonPage: checkButtonPage(t, where); return;
+            default: return;
         }
-        if (cmd.group() == 0 && cmd.subGroup() == 2 && cmd.branchOption() <= 2) {
-            checkPlayTarget(d_, cmd, report);
-            return;
-        }
-        if ((op & ~kImmediateFlags) == kSetButtonPage) checkButtonPage(cmd, where);
     }
 
-    // SetButtonPage: an immediate page that exists, and an immediate button on it.
-    void checkButtonPage(const NavigationCommand& cmd, const std::string& where) {
-        const bool pageGiven = cmd.immediate2() && (cmd.source & 0x80000000u) != 0;
-        const bool buttonGiven = cmd.immediate1() && (cmd.destination & 0x80000000u) != 0;
+    // SetButtonPage: an immediate page that exists, and an immediate button on
+    // the page it names. Pages are named by their place, as PSR11 names them.
+    void checkButtonPage(const CommandTarget& t, const std::string& where) {
         const auto& pages = menu_.composition.pages;
-        if (pageGiven) {
-            const std::uint32_t page = cmd.source & 0xFFu;
-            if (page >= pages.size()) {
-                add("ig-page-missing", where, fmt::format("SetButtonPage page {}: the menu has {} pages", page, pages.size()));
-                return;
-            }
-            const auto buttonId = static_cast<std::uint16_t>(cmd.destination & 0xFFFFu);
-            if (buttonGiven && page < menu_.pageButtons.size() && !onPage(menu_.pageButtons[page], buttonId)) {
-                add("ig-button-missing", where, fmt::format("SetButtonPage button {} is not on page {}", buttonId, page));
-            }
+        if (!t.second.value) return;
+        const std::uint32_t page = *t.second.value;
+        if (page >= pages.size()) {
+            add("ig-page-missing", where, fmt::format("SetButtonPage page {}: the menu has {} pages", page, pages.size()));
+            return;
+        }
+        if (t.target.value && page < menu_.pageButtons.size() &&
+            !onPage(menu_.pageButtons[page], static_cast<std::uint16_t>(*t.target.value))) {
+            add("ig-button-missing", where, fmt::format("SetButtonPage button {} is not on page {}", *t.target.value, page));
         }
     }
 

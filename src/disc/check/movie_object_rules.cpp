@@ -8,6 +8,7 @@
 #include "disc/check/command_targets.h"
 #include "disc/check/rules.h"
 #include "navigation/command_codec.h"
+#include "navigation/command_targets.h"
 
 namespace navelo {
 
@@ -57,24 +58,29 @@ private:
                             commandOptionName(cmd.group(), cmd.subGroup(), cmd.option())));
         }
         const std::size_t lines = m_.objects.mobjs[object].navigation_commands.size();
-        switch (op) {
-            case kGoToImmediate:
-                if (cmd.destination >= lines) {
+        const CommandTarget t = commandTarget(cmd);
+        switch (t.kind) {
+            case TargetKind::GoTo:
+                if (t.target.value && *t.target.value >= lines) {
                     add(Severity::Error, "goto-target-outside", p,
                         fmt::format("GoTo {} lies outside object {} ({} commands)", cmd.destination, object, lines));
                 }
                 return;
-            case kJumpObjectImmediate:
-            case kCallObjectImmediate:
-                if (checkObjectTarget(d_, cmd, report(p))) edges_[object].push_back(cmd.destination);
+            case TargetKind::JumpObject:
+            case TargetKind::CallObject:
+                if (!t.target.value) {
+                    reachUndecidable_ = true;
+                } else if (checkObjectTarget(d_, t.kind, *t.target.value, report(p))) {
+                    edges_[object].push_back(*t.target.value);
+                }
                 return;
-            case kJumpObjectRegister:
-            case kCallObjectRegister: reachUndecidable_ = true; return;
-            case kJumpTitleImmediate:
-            case kCallTitleImmediate: checkTitleTarget(d_, cmd, report(p)); return;
-            default: break;
+            case TargetKind::JumpTitle:
+            case TargetKind::CallTitle:
+                if (t.target.value) checkTitleTarget(d_, t.kind, *t.target.value, report(p));
+                return;
+            case TargetKind::PlayPL: checkPlayTarget(d_, cmd, t, report(p)); return;
+            default: return;
         }
-        if (cmd.group() == 0 && cmd.subGroup() == 2 && cmd.branchOption() <= 2) checkPlayTarget(d_, cmd, report(p));
     }
 
     TargetReport report(const Place& p) {
