@@ -75,7 +75,7 @@ TEST(MapCli, ReachableFromTitleObjectOrPlayList) {
     };
     const Case cases[] = {
         {{"--title", "2"}, {"title:2", "object:3", "playlist:00003", "clip:00006", "topmenu"}, {"title:1", "object:2"}},
-        {{"--object", "1"}, {"object:1", "playlist:00000", "missing:clip:00007"}, {"object:2", "topmenu"}},
+        {{"--object", "1"}, {"object:1", "playlist:00003", "clip:00006"}, {"object:2", "topmenu", "playlist:00000"}},
         {{"--playlist", "00003"}, {"playlist:00003", "clip:00006"}, {"object:3"}},
     };
     for (const auto& c : cases) {

@@ -66,15 +66,15 @@ TEST(ReferenceGraphSample, EveryEdgeOfTheSampleDiscComesFromItsFiles) {
         {"title:7", "object:6", "entry", "mobj_id_ref"},
         // MovieObject.bdmv, object 0: Jump Title 0 is the Top Menu
         {"object:0", "topmenu", "command", "JumpTitle 0"},
-        // object 1
-        {"object:1", "playlist:00000", "command", "PlayPL 00000"},
+        // object 1, the Top Menu: the menu background PlayList
+        {"object:1", "playlist:00003", "command", "PlayPL 00003"},
         // object 2
-        {"object:2", "playlist:00002", "command", "PlayPL 00002"},
+        {"object:2", "playlist:00000", "command", "PlayPL 00000"},
         {"object:2", "playlist:00001", "command", "PlayPL 00001"},
         {"object:2", "object:1", "command", "JumpObject 1"},
-        // object 3: Move GPR20, 3 then Play PL GPR20
+        // object 3: Move GPR20, 1, then Play PL GPR20 in a loop that adds to it
         {"object:3", "computed:playlist:GPR20", "command", "PlayPL GPR20"},
-        {"computed:playlist:GPR20", "playlist:00003", "likely", "likely"},
+        {"computed:playlist:GPR20", "playlist:00001", "likely", "likely"},
         {"object:3", "topmenu", "command", "JumpTitle 0"},
         // object 4
         {"object:4", "playlist:00001", "command", "PlayPL_PI 00001, 0"},
@@ -97,21 +97,21 @@ TEST(ReferenceGraphSample, EveryEdgeOfTheSampleDiscComesFromItsFiles) {
         // BDJO/00000.bdjo names two PlayLists; 00001.bdjo may access all
         {"bdjo:00000", "playlist:00000", "accessible", "accessible PlayList"},
         {"bdjo:00000", "playlist:00001", "accessible", "accessible PlayList"},
-        // PLAYLIST/00000.mpls: three PlayItems and one SubPlayItem, on clips the disc lacks
-        {"playlist:00000", "missing:clip:00001", "clip", "PlayItem 0"},
-        {"playlist:00000", "missing:clip:00002", "clip", "PlayItem 1"},
-        {"playlist:00000", "missing:clip:00003", "clip", "PlayItem 2"},
-        {"playlist:00000", "missing:clip:00007", "subplayitem", "SubPath 0 SubPlayItem 0"},
+        // PLAYLIST/00000.mpls: three PlayItems and one SubPlayItem
+        {"playlist:00000", "clip:00001", "clip", "PlayItem 0"},
+        {"playlist:00000", "clip:00002", "clip", "PlayItem 1"},
+        {"playlist:00000", "clip:00003", "clip", "PlayItem 2"},
+        {"playlist:00000", "clip:00007", "subplayitem", "SubPath 0 SubPlayItem 0"},
         // 00001.mpls: a multi-angle PlayItem
-        {"playlist:00001", "missing:clip:00001", "clip", "PlayItem 0"},
-        {"playlist:00001", "missing:clip:00004", "angle", "PlayItem 0 angle 1"},
-        {"playlist:00001", "missing:clip:00005", "angle", "PlayItem 0 angle 2"},
-        {"playlist:00001", "missing:clip:00002", "clip", "PlayItem 1"},
+        {"playlist:00001", "clip:00001", "clip", "PlayItem 0"},
+        {"playlist:00001", "clip:00004", "angle", "PlayItem 0 angle 1"},
+        {"playlist:00001", "clip:00005", "angle", "PlayItem 0 angle 2"},
+        {"playlist:00001", "clip:00002", "clip", "PlayItem 1"},
         // 00002.mpls: SubPaths, one SubPlayItem with two clips
-        {"playlist:00002", "missing:clip:00003", "clip", "PlayItem 0"},
-        {"playlist:00002", "missing:clip:00003", "subplayitem", "SubPath 0 SubPlayItem 0"},
-        {"playlist:00002", "missing:clip:00008", "subplayitem", "SubPath 1 SubPlayItem 0"},
-        {"playlist:00002", "missing:clip:00009", "subplayitem", "SubPath 1 SubPlayItem 0 clip 1"},
+        {"playlist:00002", "clip:00003", "clip", "PlayItem 0"},
+        {"playlist:00002", "clip:00003", "subplayitem", "SubPath 0 SubPlayItem 0"},
+        {"playlist:00002", "clip:00008", "subplayitem", "SubPath 1 SubPlayItem 0"},
+        {"playlist:00002", "clip:00009", "subplayitem", "SubPath 1 SubPlayItem 0 clip 1"},
         // 00003.mpls plays the disc's one clip
         {"playlist:00003", "clip:00006", "clip", "PlayItem 0"},
     };
@@ -120,9 +120,10 @@ TEST(ReferenceGraphSample, EveryEdgeOfTheSampleDiscComesFromItsFiles) {
     // Every file of the disc is a node, whether or not anything points at it.
     for (const char* id : {"object:5", "object:7", "bdjo:00001", "clip:00006", "title:4"}) EXPECT_TRUE(g.node(id)) << id;
     ASSERT_TRUE(g.node("computed:playlist:GPR20"));
-    EXPECT_EQ(g.node("computed:playlist:GPR20")->details, std::vector<std::string>{"likely 3"});
+    EXPECT_EQ(g.node("computed:playlist:GPR20")->details, std::vector<std::string>{"likely 1"});
     EXPECT_EQ(g.node("computed:object:GPR71")->details, std::vector<std::string>{"no value written anywhere"});
-    EXPECT_EQ(g.node("missing:clip:00001")->kind, MapNodeKind::Missing);
+    EXPECT_EQ(g.node("clip:00001")->kind, MapNodeKind::Clip);
+    EXPECT_FALSE(g.node("missing:clip:00001"));
     EXPECT_EQ(g.node("bdjo:00001")->details, std::vector<std::string>{"access to all PlayLists"});
 }
 
@@ -136,8 +137,10 @@ TEST(ReferenceGraphSample, MenusOfTheSampleDiscHangBelowTheirClip) {
     options.menus = true;
     const ReferenceGraph g = buildReferenceGraph(disc, options, [&](const MenuStream& s) { return loadDiscMenu(disc, s); });
     const auto streams = menuStreams(disc);
-    ASSERT_EQ(streams.size(), 1u);
+    // The top menu in clip 00006 and the pop-up menu in clip 00007.
+    ASSERT_EQ(streams.size(), 2u);
     const MenuStream& s = streams[0];
+    EXPECT_EQ(streams[1].clip, "00007");
     EXPECT_EQ(s.clip, "00006");
     EXPECT_TRUE(hasEdge(g, "clip:00006", pageNodeId(s, 0), "IG 1400")) << describe(g);
     const MapNode* button = g.node(buttonNodeId(s, 0, 0));
@@ -160,11 +163,11 @@ TEST(ReferenceGraphSample, PlayItemsAsNodesOfTheirOwn) {
     const ReferenceGraph g = buildReferenceGraph(disc, options);
     EXPECT_TRUE(hasEdge(g, "playlist:00001", "playitem:00001:0", "PlayItem 0")) << describe(g);
     EXPECT_TRUE(hasEdge(g, "playlist:00001", "playitem:00001:1", "PlayItem 1"));
-    EXPECT_TRUE(hasEdge(g, "playitem:00001:0", "missing:clip:00001", "Clip_Information_file_name"));
-    EXPECT_TRUE(hasEdge(g, "playitem:00001:0", "missing:clip:00004", "angle 1"));
+    EXPECT_TRUE(hasEdge(g, "playitem:00001:0", "clip:00001", "Clip_Information_file_name"));
+    EXPECT_TRUE(hasEdge(g, "playitem:00001:0", "clip:00004", "angle 1"));
     EXPECT_TRUE(hasEdge(g, "playitem:00003:0", "clip:00006", "Clip_Information_file_name"));
     // SubPlayItems stay on their PlayList.
-    EXPECT_TRUE(hasEdge(g, "playlist:00000", "missing:clip:00007", "SubPath 0 SubPlayItem 0"));
+    EXPECT_TRUE(hasEdge(g, "playlist:00000", "clip:00007", "SubPath 0 SubPlayItem 0"));
     EXPECT_FALSE(hasEdge(g, "playlist:00003", "clip:00006", "PlayItem 0"));
     EXPECT_EQ(g.node("playitem:00000:2")->kind, MapNodeKind::PlayItem);
 }
