@@ -29,4 +29,7 @@ private:
     nlohmann::json doc_ = {{"grids", nlohmann::json::array()}, {"labels", nlohmann::json::object()}};
 };
 
+// A file's JSON model, indented, on stdout; bytes that are not UTF-8 are replaced.
+void printJson(const nlohmann::ordered_json& model);
+
 }  // namespace navelo::cli

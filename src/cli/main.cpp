@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     auto* showClpi = show->add_subcommand("clpi", "Clip information: ClipInfo, sequences, streams and EP map");
     showClpi->add_option("DIR", dir, "BDMV folder")->required();
     showClpi->add_option("NAME", clipName, "Clip name without extension, e.g. 00001")->required();
+    showClpi->add_flag("--ep-map", options.epMap, "With --json: decode the entry points of the EP map");
 
     std::string pidText;
     ExtractOptions extractOptions;

@@ -15,6 +15,7 @@ namespace navelo::cli {
 struct CommonOptions {
     bool markup = false;  // print log lines with their markup
     bool json = false;    // structured output for `show`
+    bool epMap = false;   // `show clpi --json`: the entry points of the EP map too
 };
 
 int runLoad(const std::string& dir, const CommonOptions& options);
