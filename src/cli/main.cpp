@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     const auto sound = addSoundVerbs(app);
     const auto exd = addExdVerbs(app);
     const auto menu = addMenuVerbs(app);
+    const auto dump = addDumpVerb(app);
 
     try {
         app.parse(argc, argv);
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
         if (const auto status = exd()) return *status;
         if (showIg->parsed()) return runShowIg(igArgs, options);
         if (const auto status = menu()) return *status;
+        if (const auto status = dump()) return *status;
         return 2;
     };
     try {

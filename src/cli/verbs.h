@@ -86,6 +86,11 @@ int runShowIg(const std::vector<std::string>& args, const CommonOptions& options
 // Registers `menu object` and `menu render` (as addChapterVerbs does).
 std::function<std::optional<int>()> addMenuVerbs(CLI::App& app);
 
+// `dump DIR --json [--streams] [--ep-map]`: the whole disc as one JSON
+// object; 0 when every file read, 1 when any did not (each named on stderr).
+int runDump(const std::string& dir, bool json, bool streams, bool epMap);
+std::function<std::optional<int>()> addDumpVerb(CLI::App& app);
+
 // The disc check of DIR: findings one a line and a summary, or one JSON
 // object; 1 when an error was found, else 0.
 int runCheck(const std::string& dir, bool json);
