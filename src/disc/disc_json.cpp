@@ -127,8 +127,12 @@ private:
                 fail(file, read.error().describe());
                 continue;
             }
+            // As `show` does, a file cut short is not printed in part.
+            if (const auto cut = incompleteRead(*in, read->truncated)) {
+                fail(file, cut->describe());
+                continue;
+            }
             files[file] = playListJson(read->model);
-            if (const auto cut = incompleteRead(*in, read->truncated)) fail(file, cut->describe());
             playLists_.emplace(name, std::move(read->model));
         }
     }
@@ -143,8 +147,11 @@ private:
                 fail(file, read.error().describe());
                 continue;
             }
+            if (const auto cut = incompleteRead(*in, read->truncated)) {
+                fail(file, cut->describe());
+                continue;
+            }
             files[file] = clipJson(read->model, {options_.epMap});
-            if (const auto cut = incompleteRead(*in, read->truncated)) fail(file, cut->describe());
             if (options_.streams) igMenus(name, read->model, menus);
         }
     }

@@ -70,24 +70,28 @@ def stems(folder, ext):
     return sorted(p.stem for p in folder.glob("*" + ext)) if folder.is_dir() else []
 
 
-def disc(bdmv):
+def disc(bdmv, every_file):
+    """`dump` holds every file's model, each checked against its kind's
+    schema through disc.schema.json; `show` is run for every file of the
+    sample and for the first file of each kind elsewhere (a CLI start per
+    file of a 450-clip corpus costs minutes)."""
     bdmv = str(bdmv)
     b = pathlib.Path(bdmv)
+    run("disc", ["dump", bdmv, "--json", "--streams"])
     if (b / "index.bdmv").exists():
         run("index", ["show", "--json", "index", bdmv])
     if (b / "MovieObject.bdmv").exists():
         run("movie_object", ["show", "--json", "mobj", bdmv])
     if (b / "AUXDATA" / "sound.bdmv").exists():
         run("sound", ["show", "--json", "sound", bdmv])
-    for n in stems(b / "PLAYLIST", ".mpls"):
+    some = (lambda names: names) if every_file else (lambda names: names[:1])
+    for n in some(stems(b / "PLAYLIST", ".mpls")):
         run("playlist", ["show", "--json", "mpls", bdmv, n])
-    for i, n in enumerate(stems(b / "CLIPINF", ".clpi")):
-        # The entry points of a few clips a disc are enough to hold their part of the schema.
-        run("clip", ["show", "clpi", "--json"] + (["--ep-map"] if i < 3 else []) + [bdmv, n])
-    for n in stems(b / "BDJO", ".bdjo"):
+    for n in some(stems(b / "CLIPINF", ".clpi")):
+        run("clip", ["show", "clpi", "--json", "--ep-map", bdmv, n])
+        run("clip", ["show", "clpi", "--json", bdmv, n])
+    for n in some(stems(b / "BDJO", ".bdjo")):
         run("bdjo", ["show", "--json", "bdjo", bdmv, n])
-    if "disc" in validators:
-        run("disc", ["dump", bdmv, "--json", "--streams"])
 
 
 # A lone file is shown from a made-up BDMV folder around it: the sample's
@@ -121,7 +125,7 @@ def lone(path):
             run(kind, args)
 
 
-disc(SAMPLE)
+disc(SAMPLE, True)
 run("ig_menu", ["show", "--json", "ig", str(SAMPLE), "00006", "1400"])
 
 if CORPUS is None or not CORPUS.is_dir():
@@ -129,7 +133,7 @@ if CORPUS is None or not CORPUS.is_dir():
 else:
     discs = sorted((CORPUS / "discs").glob("*/BDMV"))
     for bdmv in discs:
-        disc(bdmv)
+        disc(bdmv, False)
     for f in sorted((CORPUS / "files").rglob("*")):
         if f.is_file() and (f.suffix.lower() in PLACES or f.name in ("sound.bdmv", "index.bdmv", "MovieObject.bdmv")):
             lone(f)
