@@ -17,7 +17,8 @@ int runDump(const std::string& dir, bool json, bool streams, bool epMap) {
         return 2;
     }
     const DiscJson dump = discJson(dir, {streams, epMap});
-    printJson(dump.model);
+    // A whole disc is read by programs, not people: one line, a fraction of the indented size.
+    printJson(dump.model, -1);
     for (const auto& e : dump.errors) printError(e);
     return dump.errors.empty() ? 0 : 1;
 }
