@@ -104,8 +104,7 @@ int showIg(const std::vector<std::string>& args, const CommonOptions& options) {
     const auto menu = loadMenu(*s);
     if (!menu) return 1;
     if (options.json) {
-        const std::string text = menuJson(*menu).dump(2) + "\n";
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        printJson(menuJson(*menu));
         return 0;
     }
     const TIGSc& c = menu->composition;

@@ -89,6 +89,9 @@ std::function<std::optional<int>()> addMenuVerbs(CLI::App& app);
 // `dump DIR --json [--streams] [--ep-map]`: the whole disc as one JSON
 // object; 0 when every file read, 1 when any did not (each named on stderr).
 int runDump(const std::string& dir, bool json, bool streams, bool epMap);
+// `diff A B [--json]`: 0 equal, 1 different (bytes alone included), 2 on error.
+int runDiff(const std::string& a, const std::string& b, bool json);
+// Registers `dump` and `diff`.
 std::function<std::optional<int>()> addDumpVerb(CLI::App& app);
 
 // The disc check of DIR: findings one a line and a summary, or one JSON

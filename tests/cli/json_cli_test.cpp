@@ -137,3 +137,72 @@ TEST(JsonCli, DumpOfAFolderWithAnUnreadablePlayListPrintsTheRestAndExitsOne) {
     ASSERT_EQ(j["errors"].size(), 1u);
     EXPECT_EQ(j["errors"][0]["file"], "PLAYLIST/00002.mpls");
 }
+
+namespace {
+
+// Overwrites bytes of a file at an offset.
+void patch(const fs::path& file, std::size_t at, const std::vector<std::uint8_t>& bytes) {
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(JsonCli, DiffReportsFieldsFilesAndBytesTheModelDoesNotSee) {
+    TempDir dir;
+    fs::copy(kSample, dir / "A", fs::copy_options::recursive);
+    fs::copy(kSample, dir / "B", fs::copy_options::recursive);
+    const std::string a = (dir / "A").string(), b = (dir / "B").string();
+    const auto same = cli({"diff", a, b});
+    EXPECT_EQ(same.status, 0) << same.out << same.err;
+
+    // IN_time of PlayItem 0: after the PlayList's length, reserved word and two counts, the
+    // item's length, its two names and the flag and STC bytes.
+    const auto pl = parsed(cli({"show", "--json", "mpls", a, "00001"}));
+    const std::uint32_t in = pl["PlayList"]["PlayItems"][0]["IN_time"];
+    const std::uint32_t moved = in + 45000;
+    patch(dir / "B" / "PLAYLIST" / "00001.mpls", pl["PlayList_start_address"].get<std::size_t>() + 4 + 2 + 2 + 2 + 2 + 9 + 3,
+          {static_cast<std::uint8_t>(moved >> 24), static_cast<std::uint8_t>(moved >> 16), static_cast<std::uint8_t>(moved >> 8),
+           static_cast<std::uint8_t>(moved)});
+    fs::remove(dir / "B" / "BDJO" / "00001.bdjo");
+    {
+        std::ofstream(dir / "B" / "AUXDATA" / "extra.bin") << "x";
+    }
+    const auto text = cli({"diff", a, b});
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_NE(text.out.find("PLAYLIST/00001.mpls / PlayList / PlayItems / 0 / IN_time: " + std::to_string(in) + " → " +
+                            std::to_string(moved)),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("BDJO/00001.bdjo: removed"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("AUXDATA/extra.bin: added"), std::string::npos) << text.out;
+
+    const auto json = parsed(cli({"diff", a, b, "--json"}));
+    EXPECT_EQ(json["navelo_schema"], "diff/1");
+    EXPECT_EQ(json["equal"], false);
+    bool found = false;
+    for (const auto& c : json["changes"]) {
+        if (c["path"] == "PlayList/PlayItems/0/IN_time") {
+            found = true;
+            EXPECT_EQ(c["change"], "changed");
+            EXPECT_EQ(c["old"], in);
+            EXPECT_EQ(c["new"], moved);
+        }
+    }
+    EXPECT_TRUE(found) << json.dump(1);
+}
+
+TEST(JsonCli, DiffOfFilesWhoseModelsAgreeReportsTheBytes) {
+    // Files of no known kind have no model: only their bytes can differ.
+    TempDir dir;
+    std::ofstream(dir / "a.bin") << "abc";
+    std::ofstream(dir / "b.bin") << "abd";
+    const auto r = cli({"diff", (dir / "a.bin").string(), (dir / "b.bin").string(), "--json"});
+    EXPECT_EQ(r.status, 1);
+    const auto j = parsed(r);
+    ASSERT_EQ(j["changes"].size(), 1u);
+    EXPECT_EQ(j["changes"][0]["change"], "bytes");
+    EXPECT_EQ(j["changes"][0]["file"], "a.bin → b.bin");
+    EXPECT_EQ(cli({"diff", (dir / "a.bin").string(), (dir / "missing").string()}).status, 2);
+}

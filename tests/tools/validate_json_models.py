@@ -127,6 +127,7 @@ def lone(path):
 
 disc(SAMPLE, True)
 run("ig_menu", ["show", "--json", "ig", str(SAMPLE), "00006", "1400"])
+run("diff", ["diff", str(SAMPLE), str(SAMPLE / "BACKUP"), "--json"])
 
 if CORPUS is None or not CORPUS.is_dir():
     print("corpus absent: only the sample disc was checked")
