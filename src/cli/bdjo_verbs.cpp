@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "bdjo/bdjo_file.h"
+#include "bdjo/bdjo_json.h"
 #include "bdjo/bdjo_rows.h"
 #include "cli/grid_output.h"
 #include "cli/verbs.h"
@@ -27,6 +28,10 @@ int runShowBdjo(const std::string& dir, const std::string& name, const CommonOpt
         return 1;
     }
     const TBDJO& m = *read;
+    if (options.json) {
+        printJson(bdjoJson(m));
+        return 0;
+    }
 
     ShowOutput out(options.json);
     out.label("eDefaultFont", defaultFontText(m));

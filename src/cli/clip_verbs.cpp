@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "clip/clip_json.h"
 #include "clip/clip_rows.h"
 #include "clip/progress_text.h"
 #include "clip/stream_extraction.h"
@@ -53,37 +54,6 @@ std::optional<ClipRead> readClipQuietly(const LoadedDisc& disc, const std::strin
     return read;
 }
 
-nlohmann::json clipJson(const TCLPI& m) {
-    nlohmann::json streams = nlohmann::json::array();
-    for (const auto& ps : m.ProgramInfo.program_sequences) {
-        nlohmann::json seq = {{"SPN_program_sequence_start", ps.SPN_program_sequence_start},
-                              {"program_map_PID", ps.program_map_PID},
-                              {"streams", nlohmann::json::array()}};
-        for (const auto& s : ps.streams) {
-            seq["streams"].push_back({{"stream_PID", s.stream_PID},
-                                      {"coding_info_length", s.coding_info_length},
-                                      {"stream_coding_type", s.stream_coding_type},
-                                      {"details", latin1ToUtf8(s.details)}});
-        }
-        streams.push_back(std::move(seq));
-    }
-    return {{"type_indicator", m.type_indicator},
-            {"version_number", m.version_number},
-            {"SequenceInfo_start_address", m.SequenceInfo_start_address},
-            {"ProgramInfo_start_address", m.ProgramInfo_start_address},
-            {"CPI_start_address", m.CPI_start_address},
-            {"ClipMark_start_address", m.ClipMark_start_address},
-            {"ExtensionData_start_address", m.ExtensionData_start_address},
-            {"Clip_stream_type", m.ClipInfo.Clip_stream_type},
-            {"application_type", m.ClipInfo.application_type},
-            {"TS_recording_rate", m.ClipInfo.TS_recording_rate},
-            {"number_of_source_packets", m.ClipInfo.number_of_source_packets},
-            {"format_identifier", latin1ToUtf8(m.ClipInfo.format_identifier)},
-            {"CPI_type", m.CPI.CPI_type},
-            {"ClipMark_length", m.ClipMark_length},
-            {"program_sequences", std::move(streams)}};
-}
-
 // A one-line progress indicator on a terminal's stderr.
 class TerminalProgress {
 public:
@@ -112,6 +82,10 @@ int runShowClpi(const std::string& dir, const std::string& name, const CommonOpt
     const auto read = readClipQuietly(disc, name);
     if (!read) return 1;
     const TCLPI& m = read->model;
+    if (options.json) {
+        printJson(clipJson(m, {options.epMap}));
+        return 0;
+    }
     const ClipStreamLabels labels = clipStreamLabels(disc, name);
     ShowOutput out(options.json);
     out.label("cbApplitype", std::string(applicationTypeName(m.ClipInfo.application_type)));
@@ -127,7 +101,6 @@ int runShowClpi(const std::string& dir, const std::string& name, const CommonOpt
     out.grid(programGrid(m));
     out.grid(epMapGrid(m));
     out.label("lCIExtdat", ExtDatCap(m.extension));
-    out.extra("clpi", clipJson(m));
     out.print(stdout);
     return 0;
 }

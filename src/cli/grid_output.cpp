@@ -46,4 +46,9 @@ void ShowOutput::print(std::FILE* out) const {
     std::fwrite(s.data(), 1, s.size(), out);
 }
 
+void printJson(const nlohmann::ordered_json& model, int indent) {
+    const std::string s = model.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::fwrite(s.data(), 1, s.size(), stdout);
+}
+
 }  // namespace navelo::cli

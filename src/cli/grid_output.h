@@ -29,4 +29,8 @@ private:
     nlohmann::json doc_ = {{"grids", nlohmann::json::array()}, {"labels", nlohmann::json::object()}};
 };
 
+// A JSON model on stdout, indented by `indent` (-1: on one line); bytes that
+// are not UTF-8 are replaced.
+void printJson(const nlohmann::ordered_json& model, int indent = 2);
+
 }  // namespace navelo::cli

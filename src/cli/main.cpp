@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     auto* showClpi = show->add_subcommand("clpi", "Clip information: ClipInfo, sequences, streams and EP map");
     showClpi->add_option("DIR", dir, "BDMV folder")->required();
     showClpi->add_option("NAME", clipName, "Clip name without extension, e.g. 00001")->required();
+    showClpi->add_flag("--ep-map", options.epMap, "With --json: decode the entry points of the EP map");
 
     std::string pidText;
     ExtractOptions extractOptions;
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     const auto sound = addSoundVerbs(app);
     const auto exd = addExdVerbs(app);
     const auto menu = addMenuVerbs(app);
+    const auto dump = addDumpVerb(app);
 
     try {
         app.parse(argc, argv);
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
         if (const auto status = exd()) return *status;
         if (showIg->parsed()) return runShowIg(igArgs, igComposition, options);
         if (const auto status = menu()) return *status;
+        if (const auto status = dump()) return *status;
         return 2;
     };
     try {

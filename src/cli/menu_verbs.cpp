@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "menu/menu_json.h"
+
 #include "cli/cli_sink.h"
 #include "cli/grid_output.h"
 #include "cli/verbs.h"
@@ -38,131 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-nlohmann::json buttonJson(const TIGbutton& b) {
-    nlohmann::json commands = nlohmann::json::array();
-    for (const auto& c : b.navigation_commands) commands.push_back({c.opword, c.destination, c.source});
-    return {{"button_id", b.button_id},
-            {"button_numeric_select_value", b.button_numeric_select_value},
-            {"auto_action_flag", b.auto_action_flag},
-            {"button_horizontal_position", b.button_horizontal_position},
-            {"button_vertical_position", b.button_vertical_position},
-            {"upper_button_id_ref", b.upper_button_id_ref},
-            {"lower_button_id_ref", b.lower_button_id_ref},
-            {"left_button_id_ref", b.left_button_id_ref},
-            {"right_button_id_ref", b.right_button_id_ref},
-            {"normal_start_object_id_ref", b.normal_start_object_id_ref},
-            {"normal_end_object_id_ref", b.normal_end_object_id_ref},
-            {"normal_repeat_flag", b.normal_repeat_flag},
-            {"selected_state_sound_id_ref", b.selected_state_sound_id_ref},
-            {"selected_start_object_id_ref", b.selected_start_object_id_ref},
-            {"selected_end_object_id_ref", b.selected_end_object_id_ref},
-            {"selected_repeat_flag", b.selected_repeat_flag},
-            {"activated_state_sound_id_ref", b.activated_state_sound_id_ref},
-            {"activated_start_object_id_ref", b.activated_start_object_id_ref},
-            {"activated_end_object_id_ref", b.activated_end_object_id_ref},
-            {"number_of_navigation_commands", b.number_of_navigation_commands},
-            {"navigation_commands", commands}};
-}
-
-nlohmann::json effectsJson(const Teffectseq& s) {
-    nlohmann::json windows = nlohmann::json::array();
-    for (std::size_t i = 0; i < s.windowsHeld(); ++i) {
-        const auto& w = s.windows[i];
-        windows.push_back({{"window_id", w.window_id},
-                           {"window_horizontal_position", w.window_horizontal_position},
-                           {"window_vertical_position", w.window_vertical_position},
-                           {"window_width", w.window_width},
-                           {"window_height", w.window_height}});
-    }
-    nlohmann::json effects = nlohmann::json::array();
-    for (const auto& e : s.effects) {
-        nlohmann::json objects = nlohmann::json::array();
-        for (const auto& c : e.composition_objects) {
-            objects.push_back({{"object_id_ref", c.object_id_ref},
-                               {"window_id_ref", c.window_id_ref},
-                               {"object_flags", c.object_flags},
-                               {"composition_object_horizontal_position", c.composition_object_horizontal_position},
-                               {"composition_object_vertical_position", c.composition_object_vertical_position},
-                               {"object_cropping_horizontal_position", c.object_cropping_horizontal_position},
-                               {"object_cropping_vertical_position", c.object_cropping_vertical_position},
-                               {"object_cropping_width", c.object_cropping_width},
-                               {"object_cropping_height", c.object_cropping_height}});
-        }
-        effects.push_back({{"effect_duration", e.effect_duration},
-                           {"palette_id_ref", e.palette_id_ref},
-                           {"composition_objects", objects}});
-    }
-    return {{"number_of_windows", s.number_of_windows}, {"windows", windows}, {"number_of_effects", s.number_of_effects},
-            {"effects", effects}};
-}
-
-nlohmann::json compositionsJson(const IgMenu& menu) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& c : menu.compositions) {
-        list.push_back({{"pts", c.hasPts ? nlohmann::json(c.pts) : nlohmann::json()},
-                        {"composition_number", c.header.composition_number},
-                        {"composition_state", c.header.composition_state},
-                        {"number_of_pages", c.header.number_of_pages}});
-    }
-    return list;
-}
-
-nlohmann::json menuJson(const IgMenu& menu) {
-    const TIGSc& c = menu.composition;
-    nlohmann::json pages = nlohmann::json::array();
-    for (const auto& p : c.pages) {
-        nlohmann::json bogs = nlohmann::json::array();
-        for (const auto& g : p.BOGs) {
-            nlohmann::json buttons = nlohmann::json::array();
-            for (const auto& b : g.buttons) buttons.push_back(buttonJson(b));
-            bogs.push_back({{"default_valid_button_id_ref", g.default_valid_button_id_ref},
-                            {"number_of_buttons", g.number_of_buttons},
-                            {"buttons", buttons}});
-        }
-        pages.push_back({{"page_id", p.page_id},
-                         {"page_version_number", p.page_version_number},
-                         {"UO_mask_table", {p.UO_mask_table[0], p.UO_mask_table[1]}},
-                         {"in_effects", effectsJson(p.in_effects)},
-                         {"out_effects", effectsJson(p.out_effects)},
-                         {"animation_frame_rate_code", p.animation_frame_rate_code},
-                         {"default_selected_button_id_ref", p.default_selected_button_id_ref},
-                         {"default_activated_button_id_ref", p.default_activated_button_id_ref},
-                         {"palette_id_ref", p.palette_id_ref},
-                         {"number_of_BOGs", p.number_of_BOGs},
-                         {"BOGs", bogs}});
-    }
-    nlohmann::json objects = nlohmann::json::array();
-    for (const auto& o : menu.objects) {
-        objects.push_back({{"object_id", o.object_id},
-                           {"object_data_length", o.object_data_length},
-                           {"object_width", o.object_width},
-                           {"object_height", o.object_height},
-                           {"fragment_count", o.fragment_count}});
-    }
-    nlohmann::json palettes = nlohmann::json::array();
-    for (const auto& p : menu.palettes) {
-        palettes.push_back({{"palette_id", p.palette_id},
-                            {"palette_version_number", p.palette_version_number},
-                            {"entries", p.length / 5}});
-    }
-    return {{"video_width", c.video_width},
-            {"video_height", c.video_height},
-            {"frame_rate", c.frame_rate},
-            {"composition_number", c.composition_number},
-            {"composition_state", c.composition_state},
-            {"interactive_composition_length", c.interactive_composition_length},
-            {"stream_model", c.stream_model},
-            {"user_time_out_duration", c.user_time_out_duration},
-            {"number_of_pages", c.number_of_pages},
-            {"composition_segments", c.composition_segment_count},
-            {"composition", menu.chosenComposition},
-            {"compositions", compositionsJson(menu)},
-            {"compositions_not_kept", menu.compositionsNotKept},
-            {"pages", pages},
-            {"objects", objects},
-            {"palettes", palettes},
-            {"problems", menu.problems}};
-}
 
 std::string joined(const std::vector<std::string>& items) {
     std::string s;
@@ -180,8 +57,7 @@ int showIg(const std::vector<std::string>& args, std::size_t composition, const 
     const auto menu = loadMenu(*s, composition);
     if (!menu) return 1;
     if (options.json) {
-        const std::string text = menuJson(*menu).dump(2) + "\n";
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        printJson(menuJson(*menu));
         return 0;
     }
     const TIGSc& c = menu->composition;

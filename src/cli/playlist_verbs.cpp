@@ -6,6 +6,7 @@
 #include "cli/verbs.h"
 #include "core/field_reader.h"
 #include "playlist/playlist_file.h"
+#include "playlist/playlist_json.h"
 #include "playlist/playlist_rows.h"
 
 namespace navelo::cli {
@@ -28,6 +29,10 @@ int runShowMpls(const std::string& dir, const std::string& name, const CommonOpt
         return 1;
     }
     const TMPLS& m = read->model;
+    if (options.json) {
+        printJson(playListJson(m));
+        return 0;
+    }
 
     ShowOutput out(options.json);
     // A fresh window's list starts on its first item, which types 0 and 1 leave selected.

@@ -9,6 +9,7 @@
 #include "disc/folder_check.h"
 #include "disc/load_sequence.h"
 #include "core/text.h"
+#include "navigation/navigation_json.h"
 
 namespace navelo::cli {
 namespace fs = std::filesystem;
@@ -23,13 +24,6 @@ int runLoad(const std::string& dir, const CommonOptions& options) {
 }
 
 namespace {
-
-nlohmann::json entryJson(const TIndexTitle& e) {
-    nlohmann::json j = {{"object_type", e.object_type}, {"playback_type", e.playback_type}, {"on", e.isOn()}};
-    if (e.isHdmv()) j["mobj_id_ref"] = e.mobj_id_ref;
-    else j["bdjo_file_name"] = latin1ToUtf8(e.bdjo_file_name);
-    return j;
-}
 
 std::optional<TMOBJ> readMovieObjectQuietly(const fs::path& dir) {
     auto in = FieldReader::open(dir / kMovieObjectFileName);
@@ -53,7 +47,8 @@ int runShowIndex(const std::string& dir, const CommonOptions& options) {
         const auto objects = readMovieObjectQuietly(dir);
         std::optional<std::size_t> count;
         if (objects) count = objects->objects.mobjs.size();
-        auto read = readIndex(*in, count);
+        // The model gives references as stored; the window's reading of them stands beside them.
+        auto read = readIndex(*in, options.json ? std::nullopt : count);
         if (!read) {
             printError(read.error().message);
         } else if (read->titleCountError) {
@@ -65,6 +60,13 @@ int runShowIndex(const std::string& dir, const CommonOptions& options) {
             }
             model = std::move(read->model);
         }
+    }
+    if (options.json) {
+        if (!model) return 1;
+        std::optional<std::size_t> count;
+        if (const auto objects = readMovieObjectQuietly(dir)) count = objects->objects.mobjs.size();
+        printJson(indexJson(*model, count));
+        return status;
     }
     if (!model) {
         out.grid(titleGrid(TINDX{}));
@@ -78,8 +80,6 @@ int runShowIndex(const std::string& dir, const CommonOptions& options) {
     out.label("eContent", latin1ToUtf8(model->content_provider_user_data));
     out.label("lTitlenum", titleCountLabel(*model));
     out.label("lIndexExtDat", ExtDatCap(model->extension));
-    out.extra("FirstPlayback", entryJson(model->indexes.FirstPlayback));
-    out.extra("TopMenu", entryJson(model->indexes.TopMenu));
     out.print(stdout);
     return status;
 }
@@ -89,6 +89,11 @@ int runShowMobj(const std::string& dir, const CommonOptions& options) {
     const auto input = readMovieObjectOf(dir);
     const int status = input && input->truncated ? 1 : 0;
     const TMOBJ* model = input ? &input->model : nullptr;
+    if (options.json) {
+        if (!model) return 1;
+        printJson(movieObjectJson(*model));
+        return status;
+    }
     if (!model) {
         out.grid(objectGrid(TMOBJ{}));
         out.label("lObjects", "");

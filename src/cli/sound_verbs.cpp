@@ -15,6 +15,7 @@
 #include "disc/load_sequence.h"
 #include "core/markup.h"
 #include "core/save.h"
+#include "sound/sound_json.h"
 #include "sound/sound_file.h"
 #include "sound/sound_import.h"
 #include "sound/sound_recovery.h"
@@ -82,6 +83,11 @@ SoundInput loadSound(const std::string& dir) {
 }
 
 void printSound(const TSND* sound, const CommonOptions& options, const SoundRecovery* recovered = nullptr) {
+    if (options.json) {
+        // A damaged file has no model to print; its error went to stderr.
+        if (sound) printJson(soundJson(*sound));
+        return;
+    }
     ShowOutput out(options.json);
     if (recovered) {
         out.grid(recoveredSoundGrid(*recovered));

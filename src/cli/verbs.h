@@ -15,6 +15,7 @@ namespace navelo::cli {
 struct CommonOptions {
     bool markup = false;  // print log lines with their markup
     bool json = false;    // structured output for `show`
+    bool epMap = false;   // `show clpi --json`: the entry points of the EP map too
 };
 
 int runLoad(const std::string& dir, const CommonOptions& options);
@@ -85,6 +86,14 @@ int runFind(const std::string& dir, const std::string& playList, const std::stri
 int runShowIg(const std::vector<std::string>& args, std::size_t composition, const CommonOptions& options);
 // Registers `menu object` and `menu render` (as addChapterVerbs does).
 std::function<std::optional<int>()> addMenuVerbs(CLI::App& app);
+
+// `dump DIR --json [--streams] [--ep-map]`: the whole disc as one JSON
+// object; 0 when every file read, 1 when any did not (each named on stderr).
+int runDump(const std::string& dir, bool json, bool streams, bool epMap);
+// `diff A B [--json]`: 0 equal, 1 different (bytes alone included), 2 on error.
+int runDiff(const std::string& a, const std::string& b, bool json);
+// Registers `dump` and `diff`.
+std::function<std::optional<int>()> addDumpVerb(CLI::App& app);
 
 // The disc check of DIR: findings one a line and a summary, or one JSON
 // object; 1 when an error was found, else 0.

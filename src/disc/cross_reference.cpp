@@ -28,6 +28,13 @@ bool playsPlayList(const NavigationCommand& c, std::uint32_t playList) {
 
 }  // namespace
 
+std::optional<std::uint32_t> playedPlayList(const NavigationCommand& c) {
+    for (std::uint32_t op : kPlayingOpwords) {
+        if (c.opword == op) return c.destination;
+    }
+    return std::nullopt;
+}
+
 std::uint32_t playListNumber(const std::string& name) {
     std::uint32_t n = 0;
     for (char ch : name) {

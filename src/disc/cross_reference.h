@@ -3,6 +3,7 @@
 // reads what it needs itself and changes nothing: a PlayList held for editing
 // keeps its unsaved changes.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct FindResult {
 // The PlayList number a name stands for: its leading decimal digits (00005 -> 5).
 std::uint32_t playListNumber(const std::string& name);
 
+// The PlayList a command plays when it names it by an immediate first operand
+// (Play PL, Play PL_PI, Play PL_MK); nothing for any other command.
+std::optional<std::uint32_t> playedPlayList(const NavigationCommand& command);
 // Movie object commands that play the PlayList with an immediate operand:
 // "Object 0003, Command line 0012".
 FindResult findPlayListUses(const TMOBJ& movieObjects, const std::string& playListName);

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "bdjo/bdjo_fixture.h"
 #include "support/byte_builder.h"
 #include "support/disc_builder.h"
@@ -51,8 +53,13 @@ TEST(BdjoCli, ShowPrintsEveryFieldAndGrid) {
 
     const auto json = cli({"show", "--json", "bdjo", (dir / "BDMV").string(), "00001"});
     EXPECT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\"eDirectoryPath\": \"/dir\""), std::string::npos) << json.out;
-    EXPECT_NE(json.out.find("\"name\": \"sgParams 0\""), std::string::npos) << json.out;
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["navelo_schema"], "bdjo/1");
+    EXPECT_EQ(j["FileAccessInfo"]["directory_paths"], "/dir");
+    const auto& app = j["ApplicationManagementTable"]["applications"][0];
+    EXPECT_EQ(app["organization_id"], 0x4E56);
+    EXPECT_EQ(app["parameters"][0]["text"], "page=1");
+    EXPECT_EQ(j["KeyInterestTable"]["keys"]["Play"], true);
 }
 
 TEST(BdjoCli, RejectedFilesGiveTheirErrorAndStatusOne) {

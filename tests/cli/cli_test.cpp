@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "support/disc_builder.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -68,7 +70,13 @@ TEST(Cli, ShowPrintsGridsAndLabels) {
               "eContent=\nlTitlenum=2 + 2 titles\nlIndexExtDat=no ExtensionData()\n");
     const auto json = cli({"show", "--json", "index", folder});
     EXPECT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\"sgTitles\""), std::string::npos);
+    // The model: coded fields carry number and name, references as stored.
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["navelo_schema"], "index/1");
+    ASSERT_EQ(j["Indexes"]["Titles"].size(), 2u);
+    EXPECT_EQ(j["Indexes"]["Titles"][1]["playback_type"], (nlohmann::json{{"value", 1}, {"name", "Interactive"}}));
+    EXPECT_EQ(j["Indexes"]["Titles"][1]["mobj_id_ref"], 1);
+    EXPECT_EQ(j["ExtensionData"]["length"], 0);
 }
 
 TEST(Cli, RejectedFilesPrintHeadersAndTheErrorOnStderr) {

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "playlist/mpls_fixture.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -76,8 +78,21 @@ TEST(PlayListCli, ShowPrintsEveryGridAndField) {
 
     const auto json = cli({"show", "--json", "mpls", (dir / "BDMV").string(), "00001"});
     EXPECT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\"sgStreamEntry 0 Au\""), std::string::npos);
-    EXPECT_NE(json.out.find("\"lMExtDat\": \"1 entry, 28 bytes\""), std::string::npos);
+    // Numbers in stored units where the grid shows texts: ticks, PIDs, codes with names.
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["navelo_schema"], "playlist/1");
+    const auto& item = j["PlayList"]["PlayItems"][0];
+    EXPECT_EQ(item["IN_time"], 60 * 45000);
+    EXPECT_EQ(item["OUT_time"], 70 * 45000);
+    EXPECT_EQ(item["multi_clip"]["angles"][1]["Clip_Information_file_name"], "00011");
+    const auto& audio = item["STN_table"]["primary_audio"][0];
+    EXPECT_EQ(audio["stream_entry"]["ref_to_stream_PID_of_mainClip"], 0x1100);
+    EXPECT_EQ(audio["stream_attributes"]["stream_coding_type"]["value"], 0x80);
+    EXPECT_EQ(audio["stream_attributes"]["language_code"], "jpn");
+    EXPECT_EQ(j["PlayList"]["SubPaths"][0]["SubPath_type"]["name"], "IG menu");
+    EXPECT_EQ(j["PlayListMark"]["marks"][1]["ref_to_PlayItem_id"], 1);
+    EXPECT_EQ(j["ExtensionData"]["number_of_ext_data_entries"], 1);
+    EXPECT_EQ(j["AppInfoPlayList"]["UO_mask_table"]["masked"]["chapter_search"], false);
 }
 
 TEST(PlayListCli, PlaybackTypeList) {

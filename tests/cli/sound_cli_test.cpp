@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "support/disc_builder.h"
 #include "support/run_command.h"
 #include "support/test_paths.h"
@@ -63,7 +65,11 @@ TEST(SoundCli, ShowPrintsTheGridAndCaption) {
     EXPECT_EQ(r.out, kHeader + "000\tStereo\t48kHz\t16\t0 s\n001\tStereo\t48kHz\t16\t0 s\nlSNDExtDat=no ExtensionData()\n");
     const auto json = cli({"show", "--json", "sound", folder});
     EXPECT_EQ(json.status, 0);
-    EXPECT_NE(json.out.find("\"lSNDExtDat\": \"no ExtensionData()\""), std::string::npos);
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["navelo_schema"], "sound/1");
+    ASSERT_EQ(j["SoundIndex"]["entries"].size(), 2u);
+    EXPECT_EQ(j["SoundIndex"]["entries"][0]["channel_configuration"], (nlohmann::json{{"value", 3}, {"name", "Stereo"}}));
+    EXPECT_EQ(j["ExtensionData"]["length"], 0);
 
     TempDir plain;
     const auto none = cli({"show", "sound", makeDisc(plain / "MOVIE")});

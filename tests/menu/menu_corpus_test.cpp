@@ -143,7 +143,9 @@ TEST(MenuCorpus, EveryCompositionOfAStreamIsKept) {
         SCOPED_TRACE(i);
         const IgComposition& c = m.compositions[i];
         ASSERT_TRUE(c.hasPts);
-        if (i > 0) EXPECT_GT(c.pts, previous);
+        if (i > 0) {
+            EXPECT_GT(c.pts, previous);
+        }
         previous = c.pts;
         ASSERT_TRUE(chooseComposition(m, i));
         EXPECT_EQ(m.composition.video_width, 720);

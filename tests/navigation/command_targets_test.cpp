@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"DisableButtonGpr", {0x31000005, 8, 0}, TargetKind::DisableButton, {}, "GPR8", {}, "", "DisableButton"},
         TargetCase{"MoveNamesNothing", {0x50400001, 5, 3}, TargetKind::None, {}, "", {}, "", "Move"},
         TargetCase{"InvalidOpwordNamesNothing", {0x21800001, 7, 0}, TargetKind::None, {}, "", {}, "", "JumpObject"}),
-    [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TargetCase>& param) { return std::string(param.param.name); });
 
 TEST(ImmediateRegisterWrite, OnlyMoveOfAnImmediate) {
     const auto w = immediateRegisterWrite({0x50400001, 20, 3});

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -179,14 +182,14 @@ TEST_F(OptionsSettingsTest, SettingsSurviveTheStoreAndTheControls) {
 // Without an output folder of the user's, files go to Navelo in the home
 // folder, made on first use, never to the folder the program started from.
 TEST_F(OptionsSettingsTest, AnEmptyOutputFolderMeansNaveloInTheHomeFolder) {
-    test::TempDir home;
+    QTemporaryDir home;
     const QByteArray was = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
+    qputenv("HOME", home.path().toUtf8());
     OptionsTab options;
-    const QString expected = QString::fromStdString((home.path() / "Navelo").string());
+    const QString expected = QDir(home.path()).filePath("Navelo");
     EXPECT_EQ(options.eWorkDir()->placeholderText(), expected);
     EXPECT_EQ(options.workDir(), expected);
-    EXPECT_TRUE(std::filesystem::is_directory(home.path() / "Navelo"));
+    EXPECT_TRUE(QFileInfo(expected).isDir());
     options.eWorkDir()->setText("/tmp/out");
     EXPECT_EQ(options.workDir(), "/tmp/out");
     qputenv("HOME", was);

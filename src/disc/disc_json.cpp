@@ -1,0 +1,292 @@
+#include "disc/disc_json.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "bdjo/bdjo_file.h"
+#include "bdjo/bdjo_json.h"
+#include "clip/clip_json.h"
+#include "core/field_reader.h"
+#include "core/markup.h"
+#include "core/text.h"
+#include "disc/clip_reading.h"
+#include "disc/cross_reference.h"
+#include "disc/load_sequence.h"
+#include "menu/ig_loader.h"
+#include "menu/menu_json.h"
+#include "navigation/navigation_json.h"
+#include "playlist/playlist_file.h"
+#include "playlist/playlist_json.h"
+#include "sound/sound_json.h"
+
+namespace navelo {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The load's log as a checklist: its lines without markup; error lines are also counted.
+class ChecklistSink : public LogSink {
+public:
+    void appendLine(std::string_view markup) override { lines.push_back(stripTags(markup)); }
+    void setPanel(int, std::string_view) override {}
+    void showErrorLook(std::string_view) override {}
+    std::vector<std::string> lines;
+};
+
+constexpr std::uint8_t kIgCodingType = 0x91;
+
+class DiscDumper {
+public:
+    DiscDumper(const std::string& folder, const DiscJsonOptions& options) : options_(options) {
+        ChecklistSink sink;
+        Log log(sink);
+        disc_ = loadDisc(folder, log);
+        lines_ = std::move(sink.lines);
+    }
+
+    DiscJson run() {
+        JsonModel files = JsonModel::object();
+        navigation(files);
+        if (disc_.soundPresent) {
+            if (disc_.soundRead) files["AUXDATA/sound.bdmv"] = soundJson(disc_.sound);
+            else fail("AUXDATA/sound.bdmv", "not read (see the load checklist)");
+        }
+        playLists(files);
+        JsonModel menus = JsonModel::object();
+        clips(files, menus);
+        bdjos(files);
+
+        JsonModel load = {{"check_passed", disc_.checkPassed},
+                          {"incomplete", disc_.incomplete},
+                          {"missing", disc_.missing},
+                          {"read_errors", disc_.readErrors},
+                          {"checklist", lines_}};
+        JsonModel model = {{"navelo_schema", jsonSchemaTag("disc")},
+                           {"folder", disc_.folder},
+                           {"load", std::move(load)},
+                           {"files", std::move(files)}};
+        if (options_.streams) model["ig_menus"] = std::move(menus);
+        model["cross_references"] = crossReferences();
+        if (disc_.aborted) fail(disc_.aborted->file, disc_.aborted->describe());
+        if (!disc_.loaded()) fail(".", "the folder check failed (see the load checklist)");
+        for (const auto& file : disc_.readErrors) {
+            bool known = false;
+            for (const auto& e : errors_) known = known || e["file"] == file;
+            if (!known) fail(file, "read with errors (see the load checklist)");
+        }
+        model["errors"] = errors_;
+        return {std::move(model), std::move(errorTexts_)};
+    }
+
+private:
+    void fail(const std::string& file, const std::string& message) {
+        errors_.push_back({{"file", file}, {"message", latin1ToUtf8(message)}});
+        errorTexts_.push_back(file + ": " + message);
+    }
+
+    std::optional<FieldReader> open(const std::string& file) {
+        auto in = FieldReader::open(fs::path(disc_.folder) / file);
+        if (!in) {
+            fail(file, in.error().message);
+            return std::nullopt;
+        }
+        return std::move(*in);
+    }
+
+    void navigation(JsonModel& files) {
+        if (disc_.movieObjectRead) {
+            files["MovieObject.bdmv"] = movieObjectJson(disc_.movieObject);
+            if (disc_.movieObjectState != ReadState::Whole) fail("MovieObject.bdmv", "read in part (see the load checklist)");
+        } else if (fs::exists(fs::path(disc_.folder) / kMovieObjectFileName)) {
+            fail("MovieObject.bdmv", "not read (see the load checklist)");
+        }
+        if (!fs::exists(fs::path(disc_.folder) / kIndexFileName)) return;
+        // Read again without the object count: the model gives references as stored.
+        auto in = open(kIndexFileName);
+        if (!in) return;
+        auto read = readIndex(*in, std::nullopt);
+        if (!read) return fail(kIndexFileName, read.error().describe());
+        if (read->titleCountError) return fail(kIndexFileName, "number of title: " + std::to_string(*read->titleCountError));
+        std::optional<std::size_t> count;
+        if (disc_.movieObjectRead) count = disc_.movieObject.objects.mobjs.size();
+        files[kIndexFileName] = indexJson(read->model, count);
+        if (read->truncated) fail(kIndexFileName, read->truncated->describe());
+        index_ = std::move(read->model);
+    }
+
+    void playLists(JsonModel& files) {
+        for (const auto& name : disc_.playlists) {
+            const std::string file = "PLAYLIST/" + name + ".mpls";
+            auto in = open(file);
+            if (!in) continue;
+            auto read = readPlayList(*in);
+            if (!read) {
+                fail(file, read.error().describe());
+                continue;
+            }
+            // As `show` does, a file cut short is not printed in part.
+            if (const auto cut = incompleteRead(*in, read->truncated)) {
+                fail(file, cut->describe());
+                continue;
+            }
+            files[file] = playListJson(read->model);
+            playLists_.emplace(name, std::move(read->model));
+        }
+    }
+
+    void clips(JsonModel& files, JsonModel& menus) {
+        for (const auto& name : disc_.clips) {
+            const std::string file = "CLIPINF/" + name + ".clpi";
+            auto in = open(file);
+            if (!in) continue;
+            auto read = readClip(*in);
+            if (!read) {
+                fail(file, read.error().describe());
+                continue;
+            }
+            if (const auto cut = incompleteRead(*in, read->truncated)) {
+                fail(file, cut->describe());
+                continue;
+            }
+            files[file] = clipJson(read->model, {options_.epMap});
+            if (options_.streams) igMenus(name, read->model, menus);
+        }
+    }
+
+    void igMenus(const std::string& clip, const TCLPI& model, JsonModel& menus) {
+        std::set<std::uint16_t> pids;
+        for (const auto& ps : model.ProgramInfo.program_sequences) {
+            for (const auto& s : ps.streams) {
+                if (s.stream_coding_type == kIgCodingType && isIgPid(s.stream_PID)) pids.insert(s.stream_PID);
+            }
+        }
+        if (pids.empty()) return;
+        const TAVStream stream = streamOfClip(disc_, clip);
+        if (stream.file_name.empty() || stream.file_size == 0) return;
+        const std::string file = "STREAM/" + stream.file_name;
+        for (const std::uint16_t pid : pids) {
+            auto loaded = loadIgStream(clipStreamPath(disc_, clip), pid, {});
+            if (!loaded) {
+                fail(file, loaded.error().message);
+                continue;
+            }
+            menus[file][hexUpper(pid, 4)] = menuJson(loaded->menu);
+        }
+    }
+
+    void bdjos(JsonModel& files) {
+        for (const auto& name : disc_.bdjoFiles) {
+            const std::string file = "BDJO/" + name + ".bdjo";
+            auto in = open(file);
+            if (!in) continue;
+            auto read = readBdjo(*in);
+            if (!read) {
+                fail(file, read.error().describe());
+                continue;
+            }
+            files[file] = bdjoJson(*read);
+            bdjoPlayLists_.emplace(name, std::make_pair(read->TableOfAccessiblePlayLists.access_to_all_flag != 0,
+                                                       read->TableOfAccessiblePlayLists.PlayList_file_names));
+        }
+    }
+
+    // PlayList numbers as the commands give them, with the PlayList file each names when it exists.
+    JsonModel playListRefs(const std::vector<std::uint32_t>& numbers) const {
+        JsonModel list = JsonModel::array();
+        for (const std::uint32_t n : numbers) {
+            const std::string name = zeroPad(n, 5);
+            list.push_back({{"PlayList", n}, {"file", playLists_.count(name) || listed(name) ? "PLAYLIST/" + name + ".mpls" : ""}});
+        }
+        return list;
+    }
+
+    bool listed(const std::string& name) const {
+        for (const auto& p : disc_.playlists) {
+            if (p == name) return true;
+        }
+        return false;
+    }
+
+    JsonModel crossReferences() const {
+        // Objects -> PlayLists.
+        std::vector<std::vector<std::uint32_t>> played;
+        JsonModel objects = JsonModel::array();
+        const auto& mobjs = disc_.movieObject.objects.mobjs;
+        for (std::size_t i = 0; i < mobjs.size() && disc_.movieObjectRead; ++i) {
+            std::vector<std::uint32_t> numbers;
+            for (const auto& c : mobjs[i].navigation_commands) {
+                if (const auto p = playedPlayList(c); p && std::find(numbers.begin(), numbers.end(), *p) == numbers.end()) numbers.push_back(*p);
+            }
+            objects.push_back({{"object", i}, {"PlayLists", playListRefs(numbers)}});
+            played.push_back(std::move(numbers));
+        }
+        // Titles -> objects -> PlayLists.
+        JsonModel titles = JsonModel::array();
+        if (index_) {
+            const auto entry = [&](const std::string& title, const TIndexTitle& t) {
+                JsonModel j = {{"title", title}};
+                if (t.isHdmv()) {
+                    j["object"] = t.mobj_id_ref;
+                    j["PlayLists"] = t.mobj_id_ref < played.size() ? playListRefs(played[t.mobj_id_ref]) : JsonModel::array();
+                } else {
+                    const std::string name = latin1ToUtf8(t.bdjo_file_name);
+                    j["bdjo"] = "BDJO/" + name + ".bdjo";
+                    JsonModel list = JsonModel::array();
+                    const auto b = bdjoPlayLists_.find(t.bdjo_file_name);
+                    if (b != bdjoPlayLists_.end()) {
+                        j["access_to_all"] = b->second.first;
+                        for (const auto& p : b->second.second) list.push_back({{"PlayList", playListNumber(p)}, {"file", "PLAYLIST/" + latin1ToUtf8(p) + ".mpls"}});
+                    }
+                    j["PlayLists"] = std::move(list);
+                }
+                titles.push_back(std::move(j));
+            };
+            entry("FirstPlayback", index_->indexes.FirstPlayback);
+            entry("TopMenu", index_->indexes.TopMenu);
+            for (const auto& t : index_->indexes.Titles) entry(std::to_string(t.title_number), t);
+        }
+        // PlayItems, their angles and SubPlayItems -> clips.
+        JsonModel uses = JsonModel::array();
+        for (const auto& name : disc_.playlists) {
+            const auto p = playLists_.find(name);
+            if (p == playLists_.end()) continue;
+            const std::string file = "PLAYLIST/" + name + ".mpls";
+            const auto& items = p->second.PlayList.PlayItems;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                uses.push_back({{"PlayList", file}, {"PlayItem", i}, {"clip", clipFile(items[i].Clip_Information_file_name)}});
+                const auto& angles = items[i].multi_clip.angles;
+                for (std::size_t a = 1; a < angles.size(); ++a) {
+                    uses.push_back({{"PlayList", file}, {"PlayItem", i}, {"angle", a}, {"clip", clipFile(angles[a].Clip_Information_file_name)}});
+                }
+            }
+            const auto& paths = p->second.PlayList.SubPaths;
+            for (std::size_t s = 0; s < paths.size(); ++s) {
+                for (std::size_t k = 0; k < paths[s].SubPlayItems.size(); ++k) {
+                    uses.push_back({{"PlayList", file}, {"SubPath", s}, {"SubPlayItem", k},
+                                    {"clip", clipFile(paths[s].SubPlayItems[k].Clip_Information_file_name)}});
+                }
+            }
+        }
+        return {{"titles", std::move(titles)}, {"objects", std::move(objects)}, {"clip_uses", std::move(uses)}};
+    }
+
+    static std::string clipFile(const std::string& name) { return "CLIPINF/" + latin1ToUtf8(name) + ".clpi"; }
+
+    DiscJsonOptions options_;
+    LoadedDisc disc_;
+    std::vector<std::string> lines_;
+    std::optional<TINDX> index_;
+    std::map<std::string, TMPLS> playLists_;
+    std::map<std::string, std::pair<bool, std::vector<std::string>>> bdjoPlayLists_;
+    JsonModel errors_ = JsonModel::array();
+    std::vector<std::string> errorTexts_;
+};
+
+}  // namespace
+
+DiscJson discJson(const std::string& folder, const DiscJsonOptions& options) { return DiscDumper(folder, options).run(); }
+
+}  // namespace navelo
