@@ -33,7 +33,7 @@ TEST(MapTab, DrawsTheDiscAndFindsItsNodesWhereTheyAreDrawn) {
     tab.setFolder([] { return kSample; });
     ASSERT_TRUE(tab.bDrawClick());
     EXPECT_TRUE(tab.graph().node("playlist:00003"));
-    for (const char* id : {"playlist:00003", "object:6", "missing:clip:00001", "computed:playlist:GPR20"}) {
+    for (const char* id : {"playlist:00003", "object:6", "clip:00001", "computed:playlist:GPR20"}) {
         const QRectF r = tab.nodeRect(id);
         ASSERT_FALSE(r.isEmpty()) << id;
         EXPECT_EQ(tab.nodeAt(r.center()), id);
