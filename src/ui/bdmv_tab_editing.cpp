@@ -307,6 +307,7 @@ void BdmvTab::afterCommandEdit(int row) {
     showCommandInEditor();
     // The annotation of a forbidden or invalid command is part of the row: repaint it.
     sgCommands_->viewport()->update();
+    emit modelsEdited();
 }
 
 void BdmvTab::reloadCommands(int selectRow) {

@@ -118,6 +118,29 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     mapTab->setFolder([this] { return disc_.loaded() ? disc_.folder : std::string(); });
     pages_->addTab(mapTab, "Map");
     connect(mapTab, &MapTab::nodeActivated, this, [this](MapNodeKind kind, const QString& id) { showMapNode(kind, id); });
+    // The map shows the disc with the edits made since the load, saved or not.
+    mapTab->setEditedModels([this](CheckedDisc& d) {
+        if (navigationEdited_ && disc_.indexRead) d.index = disc_.index;
+        if (navigationEdited_ && disc_.movieObjectRead) d.movieObject = disc_.movieObject;
+        const std::string held = playlistTab_->heldName();
+        if (playlistEdited_ && !held.empty()) {
+            if (auto it = d.playlists.find(held); it != d.playlists.end()) it->second.model = playlistTab_->model();
+        }
+    });
+    connect(bdmvTab_, &BdmvTab::modelsEdited, mapTab, [this, mapTab] {
+        navigationEdited_ = true;
+        mapTab->markStale();
+    });
+    connect(playlistTab_, &PlaylistTab::modelsEdited, mapTab, [this, mapTab] {
+        playlistEdited_ = true;
+        mapTab->markStale();
+    });
+    // Another PlayList read over the edited one: the map reads that one from the folder again.
+    connect(playlistTab_, &PlaylistTab::playListRead, mapTab, [this, mapTab] {
+        if (!playlistEdited_) return;
+        playlistEdited_ = false;
+        mapTab->markStale();
+    });
     buildMenus();
     v->addWidget(pages_, 1);
     optionsTab_->pairWith(menuOptions_);
@@ -384,6 +407,7 @@ void MainWindow::bReadBDMVClick() {
     executePanel_->setObjectCount(0);
     bCancel_->setEnabled(false);
     disc_ = loadDisc(bdmvTab_->folderText().toStdString(), *log_);
+    navigationEdited_ = playlistEdited_ = false;
     const bool loaded = disc_.loaded();
     // An incomplete folder is browsed whatever its index.bdmv says: that is what it is read for.
     const bool browsable = disc_.checkPassed ? disc_.indexRead : disc_.incomplete;

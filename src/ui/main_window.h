@@ -200,6 +200,9 @@ private:
     bool playlistReadPending_ = false;
     bool clipReadPending_ = false;
     bool bdjoReadPending_ = false;
+    // Edits made since the load that the map draws over the files.
+    bool navigationEdited_ = false;
+    bool playlistEdited_ = false;
 
     // The long operation under way.
     bool longOperation_ = false;

@@ -92,7 +92,8 @@ bool MapTab::bDrawClick() {
         return false;
     }
     Findings findings;  // the map draws broken references; the check reports them
-    const CheckedDisc disc = readCheckedDisc(folder, findings);
+    CheckedDisc disc = readCheckedDisc(folder, findings);
+    if (overlay_) overlay_(disc);
     MapOptions options;
     options.menus = cbMenus_->isChecked();
     graph_ = buildReferenceGraph(disc, options, [&disc](const MenuStream& s) { return loadDiscMenu(disc, s); });
@@ -187,6 +188,11 @@ void MapTab::zoomToFit() {
         view_->resetTransform();
         view_->scale(1.0 / 3, 1.0 / 3);
     }
+}
+
+void MapTab::markStale() {
+    drawnFolder_.clear();
+    if (isVisible()) bDrawClick();
 }
 
 double MapTab::zoom() const { return view_->transform().m11(); }

@@ -28,6 +28,11 @@ public:
     // The BDMV folder the map is drawn for; the map is drawn anew when the
     // tab is shown for another folder than the one drawn last.
     void setFolder(std::function<std::string()> folder) { folder_ = std::move(folder); }
+    // Puts the models edited in the window over those read from the folder,
+    // so that the map shows the disc as it stands, saved or not.
+    void setEditedModels(std::function<void(CheckedDisc&)> overlay) { overlay_ = std::move(overlay); }
+    // Something the map shows changed: it is drawn again now if in view, else when next shown.
+    void markStale();
 
     // Reads the disc and draws its map; false (with the reason in the tab's line) when it cannot.
     bool bDrawClick();
@@ -60,6 +65,7 @@ private:
     void select(const std::string& id);
 
     std::function<std::string()> folder_;
+    std::function<void(CheckedDisc&)> overlay_;
     std::string drawnFolder_;
     ReferenceGraph graph_;
     std::string selected_;

@@ -69,6 +69,8 @@ public:
     QString currentName() const;
     bool hasPlayItems() const { return model_.PlayList.number_of_PlayItems != 0; }
     const TMPLS& model() const { return model_; }
+    // The name the PlayList held was read from ("00001"); empty when none is held.
+    const std::string& heldName() const { return heldName_; }
 
     // ---- Edits, as the buttons and keys make them ----
     void insertMark();

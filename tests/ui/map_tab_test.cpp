@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "support/test_paths.h"
@@ -102,6 +104,37 @@ TEST(MapTab, MainWindowShowsAClickedNodeOnItsOwnTab) {
     // A missing file has no tab: nothing changes.
     tab->activateNode("missing:clip:00001");
     EXPECT_EQ(pages->currentWidget(), w.clipinfTab());
+}
+
+// An edit not yet saved is on the map: the graph is the disc as it stands.
+TEST(MapTab, TheMapFollowsTheEditsMadeSinceTheLoad) {
+    TempDir store;
+    MainWindow w({QString::fromStdString(kSample)},
+                 std::make_unique<QSettings>(QString::fromStdString((store / "navelo.ini").string()), QSettings::IniFormat));
+    w.startUp();
+    auto* tab = w.findChild<MapTab*>("MapTab");
+    ASSERT_TRUE(tab && tab->bDrawClick());
+    auto edge = [&](const std::string& to, const std::string& label) {
+        return std::any_of(tab->graph().edges.begin(), tab->graph().edges.end(),
+                           [&](const MapEdge& e) { return e.from == "object:1" && e.to == to && e.label == label; });
+    };
+    ASSERT_TRUE(edge("playlist:00003", "PlayPL 00003"));
+    // Object 1's Play PL 3 becomes Play PL 2 in the command editor.
+    ui::BdmvTab* bdmv = w.bdmvTab();
+    bdmv->selectObject(1);
+    int row = -1;
+    for (int r = 0; bdmv->commandRow(r); ++r) {
+        if (bdmv->commandRow(r)->cells[1] == "22800000") row = r;
+    }
+    ASSERT_GE(row, 0);
+    bdmv->selectCommandRow(row);
+    auto* destination = w.findChild<QLineEdit*>("heDEH");
+    destination->setText("00000002");
+    destination->setModified(true);
+    emit destination->editingFinished();
+    ASSERT_TRUE(tab->bDrawClick());
+    EXPECT_TRUE(edge("playlist:00002", "PlayPL 00002"));
+    EXPECT_FALSE(edge("playlist:00003", "PlayPL 00003"));
 }
 
 }  // namespace
