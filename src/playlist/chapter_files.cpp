@@ -339,6 +339,7 @@ Expected<ChapterImport> importChapters(TMPLS& m, std::span<const std::uint8_t> b
     ensurePlayListMarkBlock(m);
     TPlayListMark& plm = m.PlayListMark;
     const std::uint32_t oldLength = plm.length;
+    result.replaced = plm.marks.size();
     plm.marks = std::move(marks);
     plm.number_of_PlayList_marks = static_cast<std::uint16_t>(plm.marks.size());
     plm.length = static_cast<std::uint32_t>(playListMarkContentLength(plm));
@@ -347,6 +348,9 @@ Expected<ChapterImport> importChapters(TMPLS& m, std::span<const std::uint8_t> b
         layout::add(m.ExtensionData_start_address, std::int64_t{plm.length} - std::int64_t{oldLength});
     }
     result.chapters = plm.marks.size();
+    // Every mark of the PlayList went: the user is told how many.
+    log.log(fmt::format("{} chapter{} imported from {}; {} mark{} replaced.", result.chapters,
+                        result.chapters == 1 ? "" : "s", fileName, result.replaced, result.replaced == 1 ? " was" : "s were"));
     return result;
 }
 

@@ -93,6 +93,7 @@ ChapterPlacement placeChapter(const TMPLS& model, std::uint32_t position, Chapte
 struct ChapterImport {
     std::size_t chapters = 0;   // marks now held; 0: the file had no chapters and nothing changed
     std::size_t beyondEnd = 0;  // chapters placed at the end of the last PlayItem
+    std::size_t replaced = 0;   // marks the PlayList held before
 };
 
 // Replaces every mark by the file's chapters: entry-marks with entry PID

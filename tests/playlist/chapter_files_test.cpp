@@ -92,7 +92,9 @@ TEST(ChapterFiles, PtsImportPlacesEachChapterAndExportsItBack) {
                          "1: 00:00:10.000 00:00:10.000   0006DDD1 0006DDD0",
                          "2: 00:00:10.000 00:00:30.000   0006DDD1 00149970", "1, 00:00:10.000",
                          "1: 00:00:20.000 00:00:10.000   000DBBA0 0006DDD0",
-                         "2: 00:00:20.000 00:00:30.000   000DBBA0 00149970", "1, 00:00:10.000"}));
+                         "2: 00:00:20.000 00:00:30.000   000DBBA0 00149970", "1, 00:00:10.000",
+                         "4 chapters imported from chapters.txt; 1 mark was replaced."}));
+    EXPECT_EQ(r.result->replaced, 1u);
 }
 
 TEST(ChapterFiles, Lookup) {
