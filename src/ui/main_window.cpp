@@ -129,10 +129,13 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     });
     connect(bdmvTab_, &BdmvTab::modelsEdited, mapTab, [this, mapTab] {
         navigationEdited_ = true;
+        noteEdited(kIndexFileName);
+        noteEdited(kMovieObjectFileName);
         mapTab->markStale();
     });
     connect(playlistTab_, &PlaylistTab::modelsEdited, mapTab, [this, mapTab] {
         playlistEdited_ = true;
+        if (!playlistTab_->heldName().empty()) noteEdited("PLAYLIST/" + playlistTab_->heldName() + ".mpls");
         mapTab->markStale();
     });
     // Another PlayList read over the edited one: the map reads that one from the folder again.
@@ -178,7 +181,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     bdmvTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
     connect(bdmvTab_, &BdmvTab::readRequested, this, &MainWindow::bReadBDMVClick);
     playlistTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
-    playlistTab_->setFolder([this] { return bdmvTab_->folderText().toStdString(); });
+    playlistTab_->setFolder([this] { return disc_.folder; });
     // Save follows the PlayList held and the name selected.
     auto playListSave = [this] {
         if (static_cast<Tab>(pages_->currentIndex()) == Tab::Playlist) PageControlChange();
@@ -235,7 +238,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     connect(bdmvTab_, &BdmvTab::playListRequested, this, &MainWindow::showPlayList);
     bdmvTab_->setProgramListOptions([this] { return optionsTab_->programFormat(); }, [this] { return optionsTab_->workDir(); });
     bdjoTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
-    bdjoTab_->setFolder([this] { return bdmvTab_->folderText().toStdString(); });
+    bdjoTab_->setFolder([this] { return disc_.folder; });
     connect(bdmvTab_, &BdmvTab::bdjoRequested, this, &MainWindow::showBdjo);
     connect(bdjoTab_, &BdjoTab::playListRequested, this, &MainWindow::showAccessiblePlayList);
     // Like PLAYLIST and CLIPINF, the BD&JO tab reads its first object when first shown.
@@ -395,6 +398,7 @@ void MainWindow::startUp() {
 void MainWindow::bReadBDMVClick() {
     // A pass under way belongs to the folder loaded now: a menu it reads would land on the next one.
     if (refuseSecondOperation()) return;
+    if (!settleUnsavedEdits()) return;
     log_->setShowDelay(optionsTab_->showDelayMs());
     bdmvTab_->resetViews();
     playlistTab_->resetViews();
@@ -408,6 +412,7 @@ void MainWindow::bReadBDMVClick() {
     bCancel_->setEnabled(false);
     disc_ = loadDisc(bdmvTab_->folderText().toStdString(), *log_);
     navigationEdited_ = playlistEdited_ = false;
+    changedFiles_.clear();
     const bool loaded = disc_.loaded();
     // An incomplete folder is browsed whatever its index.bdmv says: that is what it is read for.
     const bool browsable = disc_.checkPassed ? disc_.indexRead : disc_.incomplete;
@@ -445,12 +450,14 @@ void MainWindow::bReadBDMVClick() {
 
 bool MainWindow::indexsave() {
     if (!mayBeSaved(*log_, kIndexFileName, disc_.indexState)) return false;
-    const std::string folder = withTrailingSeparator(bdmvTab_->folderText().toStdString());
+    // The folder the disc was loaded from, not whatever the folder field says now.
+    const std::string folder = withTrailingSeparator(disc_.folder);
     return saveDiscFile(*log_, optionsTab_->saveOptions(), {folder, kIndexFileName, folder, true}, writeIndex(disc_.index));
 }
 
 bool MainWindow::mobjsave() {
-    const std::string folder = withTrailingSeparator(bdmvTab_->folderText().toStdString());
+    // The folder the disc was loaded from, not whatever the folder field says now.
+    const std::string folder = withTrailingSeparator(disc_.folder);
     if (!mayBeSaved(*log_, kMovieObjectFileName, disc_.movieObjectState)) return false;
     return saveDiscFile(*log_, optionsTab_->saveOptions(), {folder, kMovieObjectFileName, folder, true},
                         writeMovieObject(disc_.movieObject));
@@ -467,22 +474,23 @@ void MainWindow::bSaveClick() {
             record(kMovieObjectFileName, mobjsave());
             if (disc_.checkPassed && disc_.soundPresent) {
                 record(kSoundFileName,
-                       bdmvTab_->soundView()->soundsave(optionsTab_->saveOptions(), bdmvTab_->folderText().toStdString()));
+                       bdmvTab_->soundView()->soundsave(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder)));
             }
             break;
         case Tab::Playlist:
             record(playlistTab_->currentName().toStdString() + ".mpls",
-                   playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString())));
+                   playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder)));
             break;
         case Tab::Clipinf: {
             const std::string held = clipinfTab_->heldName();
             record((held.empty() ? clipinfTab_->currentName().toStdString() : held) + ".clpi",
-                   clipinfTab_->clpisave(optionsTab_->saveOptions(), withTrailingSeparator(bdmvTab_->folderText().toStdString())));
+                   clipinfTab_->clpisave(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder)));
             break;
         }
         default:
             return;
     }
+    noteSaved(report);
     showSaveOutcome(report);
 }
 
@@ -771,6 +779,10 @@ void MainWindow::removeTemporaryFiles() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!settleUnsavedEdits()) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     if (worker_.joinable()) {
         // The pass sees closing_ within a block and ends; its file is removed.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "clip/progress_text.h"
@@ -46,6 +47,9 @@ class PlaylistTab;
 class StatusPanels;
 class WavePlayer;
 
+// What a user answers when edits would be lost.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
 enum class Tab { Bdmv = 0, Playlist, Clipinf, Menu, Bdjo, Check, Options, Status, About };
 
 class MainWindow : public QMainWindow {
@@ -83,6 +87,10 @@ public:
     void setPassClock(PassTimer::Clock clock) { passTimer_.setClock(std::move(clock)); }
     // The "Are you sure to stop?" question; tests answer it themselves.
     void setStopQuestion(std::function<bool()> ask) { askStop_ = std::move(ask); }
+    // The files with edits not yet saved ("index.bdmv", "PLAYLIST/00001.mpls").
+    QStringList unsavedFiles() const;
+    // Replaces the Save / Discard / Cancel question (tests).
+    void setUnsavedQuestion(std::function<UnsavedAnswer(const QStringList&)> ask) { askUnsaved_ = std::move(ask); }
     // The one wave player of the run: sound entries and button sounds (plWav).
     WavePlayer& wavePlayer() { return *wavePlayer_; }
 
@@ -156,6 +164,12 @@ private:
     void openFindingPlace(const Finding& finding);
     void buildCheckTab();
     void buildMenus();
+    void noteEdited(const std::string& file);
+    void noteSaved(const SaveReport& report);
+    UnsavedAnswer askAboutUnsaved(const QStringList& files);
+    // Before edits would be replaced: nothing to lose, or the user saved or
+    // discarded them (true); Cancel, or a save that failed (false).
+    bool settleUnsavedEdits();
     void openFolderDialog();
     void rememberFolder(const QString& folder);
     void fillRecentMenu();
@@ -232,6 +246,8 @@ private:
     std::thread worker_;
     QTimer* progressTimer_ = nullptr;
     std::function<bool()> askStop_;
+    std::function<UnsavedAnswer(const QStringList&)> askUnsaved_;
+    std::set<std::string> changedFiles_;
 };
 
 }  // namespace navelo::ui

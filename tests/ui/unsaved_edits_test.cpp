@@ -1,0 +1,127 @@
+// An edit is never dropped without a question: closing the window or loading
+// another folder over unsaved edits asks Save, Discard or Cancel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <filesystem>
+
+#include "support/disc_builder.h"
+#include "support/test_paths.h"
+#include "ui/bdmv_tab.h"
+#include "ui/main_window.h"
+
+using namespace navelo;
+using namespace navelo::test;
+using navelo::ui::MainWindow;
+using navelo::ui::UnsavedAnswer;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct EditedWindow {
+    TempDir dir;
+    std::string folder;
+    std::unique_ptr<MainWindow> w;
+    int asked = 0;
+    QStringList listed;
+    UnsavedAnswer answer = UnsavedAnswer::Cancel;
+
+    EditedWindow() {
+        folder = makeDisc(dir / "MOVIE");
+        w = std::make_unique<MainWindow>(QStringList{QString::fromStdString(folder)},
+                                         std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()),
+                                                                     QSettings::IniFormat));
+        w->setUnsavedQuestion([this](const QStringList& files) {
+            ++asked;
+            listed = files;
+            return answer;
+        });
+        w->startUp();
+        w->show();
+    }
+    // Object 0's first command gets a new destination word in the editor.
+    void editCommand() {
+        ui::BdmvTab* bdmv = w->bdmvTab();
+        bdmv->selectObject(0);
+        bdmv->selectCommandRow(0);
+        auto* destination = w->findChild<QLineEdit*>("heDEH");
+        destination->setText("0000007B");
+        destination->setModified(true);
+        emit destination->editingFinished();
+    }
+    std::vector<std::uint8_t> movieObjectBytes() const { return readFile(fs::path(folder) / "MovieObject.bdmv"); }
+};
+
+}  // namespace
+
+TEST(UnsavedEdits, CloseAsksAndCancelKeepsTheWindowAndItsEdits) {
+    EditedWindow e;
+    EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
+    e.editCommand();
+    EXPECT_EQ(e.w->unsavedFiles(), (QStringList{"MovieObject.bdmv", "index.bdmv"}));
+    e.answer = UnsavedAnswer::Cancel;
+    EXPECT_FALSE(e.w->close());
+    EXPECT_EQ(e.asked, 1);
+    EXPECT_EQ(e.listed, e.w->unsavedFiles());
+    EXPECT_TRUE(e.w->isVisible());
+    EXPECT_EQ(e.w->bdmvTab()->commandRow(0)->cells[2].substr(0, 8), "0000007B");
+    e.answer = UnsavedAnswer::Discard;
+    const auto before = e.movieObjectBytes();
+    EXPECT_TRUE(e.w->close());
+    EXPECT_EQ(e.asked, 2);
+    EXPECT_EQ(e.movieObjectBytes(), before);  // discarded: the file is as it was
+}
+
+TEST(UnsavedEdits, LoadingAnotherFolderAsksAndSaveWritesFirst) {
+    EditedWindow e;
+    const std::string other = makeDisc(e.dir / "OTHER");
+    e.editCommand();
+    // Cancel: the edited disc stays.
+    e.w->bdmvTab()->folderField()->setText(QString::fromStdString(other));
+    e.answer = UnsavedAnswer::Cancel;
+    e.w->findChild<QPushButton*>("bReadBDMV")->click();
+    EXPECT_TRUE(e.w->windowTitle().contains("[MOVIE]"));
+    EXPECT_FALSE(e.w->unsavedFiles().isEmpty());
+    // Save: the edited files are written, then the other folder loads.
+    const auto before = e.movieObjectBytes();
+    e.answer = UnsavedAnswer::Save;
+    e.w->findChild<QPushButton*>("bReadBDMV")->click();
+    EXPECT_EQ(e.asked, 2);
+    EXPECT_NE(e.movieObjectBytes(), before);
+    EXPECT_TRUE(e.w->windowTitle().contains("[OTHER]"));
+    EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
+}
+
+TEST(UnsavedEdits, SavedEditsAskNothing) {
+    EditedWindow e;
+    e.editCommand();
+    e.w->findChild<QPushButton*>("bSave")->click();
+    EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
+    EXPECT_TRUE(e.w->close());
+    EXPECT_EQ(e.asked, 0);
+}
+
+// Save writes the disc that was loaded, whatever the folder field says since:
+// a folder typed but not read never receives the loaded disc's files.
+TEST(UnsavedEdits, SaveWritesToTheLoadedFolderNotTheOneTyped) {
+    EditedWindow e;
+    const std::string other = makeDisc(e.dir / "OTHER");
+    const auto otherBefore = readFile(fs::path(other) / "MovieObject.bdmv");
+    const auto before = e.movieObjectBytes();
+    e.editCommand();
+    e.w->bdmvTab()->folderField()->setText(QString::fromStdString(other));
+    e.w->findChild<QPushButton*>("bSave")->click();
+    EXPECT_EQ(readFile(fs::path(other) / "MovieObject.bdmv"), otherBefore);
+    EXPECT_NE(e.movieObjectBytes(), before);
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
