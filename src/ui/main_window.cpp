@@ -182,6 +182,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     connect(bdmvTab_, &BdmvTab::readRequested, this, &MainWindow::bReadBDMVClick);
     playlistTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
     playlistTab_->setFolder([this] { return disc_.folder; });
+    playlistTab_->setReadGuard([this](const std::string& held) { return settleUnsavedPlayList(held); });
     // Save follows the PlayList held and the name selected.
     auto playListSave = [this] {
         if (static_cast<Tab>(pages_->currentIndex()) == Tab::Playlist) PageControlChange();

@@ -43,6 +43,22 @@ UnsavedAnswer MainWindow::askAboutUnsaved(const QStringList& files) {
     }
 }
 
+bool MainWindow::settleUnsavedPlayList(const std::string& held) {
+    const std::string key = "PLAYLIST/" + held + ".mpls";
+    if (!changedFiles_.count(key)) return true;
+    switch (askAboutUnsaved({QString::fromStdString(key)})) {
+        case UnsavedAnswer::Cancel: return false;
+        case UnsavedAnswer::Discard: changedFiles_.erase(key); return true;
+        case UnsavedAnswer::Save: break;
+    }
+    SaveReport report;
+    const bool saved = playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder));
+    report.add(held + ".mpls", saved, log_->errorFlag());
+    noteSaved(report);
+    showSaveOutcome(report);
+    return !changedFiles_.count(key);
+}
+
 bool MainWindow::settleUnsavedEdits() {
     if (changedFiles_.empty()) return true;
     switch (askAboutUnsaved(unsavedFiles())) {

@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
@@ -511,6 +512,12 @@ void PlaylistTab::cbPlaylistChange() {
 void PlaylistTab::readSelected() {
     const std::string name = currentName().toStdString();
     if (name.empty()) return;
+    if (readGuard_ && !heldName_.empty() && !readGuard_(heldName_)) {
+        // The held PlayList stays: so does its name in the list.
+        const QSignalBlocker quiet(cbPlaylist_);
+        cbPlaylist_->setCurrentText(q(heldName_));
+        return;
+    }
     const std::string folder = folder_ ? folder_() : std::string();
     // A file that cannot be read, or is not a PlayList, leaves the held PlayList and every view as they were.
     auto read = readPlayListOf(folder, name, log_);

@@ -69,6 +69,8 @@ public:
     QString currentName() const;
     bool hasPlayItems() const { return model_.PlayList.number_of_PlayItems != 0; }
     const TMPLS& model() const { return model_; }
+    // Asked before a read replaces the PlayList held (its name given); false keeps it.
+    void setReadGuard(std::function<bool(const std::string& held)> guard) { readGuard_ = std::move(guard); }
     // The name the PlayList held was read from ("00001"); empty when none is held.
     const std::string& heldName() const { return heldName_; }
 
@@ -167,6 +169,7 @@ private:
     // The PlayList whose file model_ holds, and the last name whose read failed:
     // a failed read keeps model_, which must then not go into that file.
     std::string heldName_;
+    std::function<bool(const std::string&)> readGuard_;
     std::string failedName_;
 
     QComboBox* cbPlaylist_;

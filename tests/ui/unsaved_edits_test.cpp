@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -13,6 +14,7 @@
 #include "support/test_paths.h"
 #include "ui/bdmv_tab.h"
 #include "ui/main_window.h"
+#include "ui/playlist_tab.h"
 
 using namespace navelo;
 using namespace navelo::test;
@@ -30,8 +32,14 @@ struct EditedWindow {
     QStringList listed;
     UnsavedAnswer answer = UnsavedAnswer::Cancel;
 
-    EditedWindow() {
-        folder = makeDisc(dir / "MOVIE");
+    // sample: work on a copy of the sample disc (real PlayLists) instead of a built one.
+    explicit EditedWindow(bool sample = false) {
+        if (sample) {
+            fs::copy(fs::path(NAVELO_SAMPLES_DIR) / "DEMO", dir / "DEMO", fs::copy_options::recursive);
+            folder = (dir / "DEMO" / "BDMV").string() + "/";
+        } else {
+            folder = makeDisc(dir / "MOVIE");
+        }
         w = std::make_unique<MainWindow>(QStringList{QString::fromStdString(folder)},
                                          std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()),
                                                                      QSettings::IniFormat));
@@ -117,6 +125,33 @@ TEST(UnsavedEdits, SaveWritesToTheLoadedFolderNotTheOneTyped) {
     e.w->findChild<QPushButton*>("bSave")->click();
     EXPECT_EQ(readFile(fs::path(other) / "MovieObject.bdmv"), otherBefore);
     EXPECT_NE(e.movieObjectBytes(), before);
+}
+
+// Reading another PlayList over the edited one asks about that PlayList.
+TEST(UnsavedEdits, ReadingAnotherPlayListOverAnEditedOneAsks) {
+    EditedWindow e(true);
+    ui::PlaylistTab* tab = e.w->playlistTab();
+    ASSERT_TRUE(tab->selectPlaylist("00000"));
+    tab->readSelected();
+    ASSERT_EQ(tab->heldName(), "00000");
+    e.w->findChild<QCheckBox*>("cbAIRA")->click();
+    ASSERT_EQ(e.w->unsavedFiles(), QStringList{"PLAYLIST/00000.mpls"});
+    const TMPLS edited = tab->model();
+
+    e.answer = UnsavedAnswer::Cancel;
+    ASSERT_TRUE(tab->selectPlaylist("00001"));
+    tab->readSelected();
+    EXPECT_EQ(e.listed, QStringList{"PLAYLIST/00000.mpls"});
+    EXPECT_EQ(tab->heldName(), "00000");
+    EXPECT_EQ(tab->currentName(), "00000");
+    EXPECT_EQ(tab->model(), edited);
+
+    e.answer = UnsavedAnswer::Discard;
+    ASSERT_TRUE(tab->selectPlaylist("00001"));
+    tab->readSelected();
+    EXPECT_EQ(tab->heldName(), "00001");
+    EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
+    EXPECT_EQ(e.asked, 2);
 }
 
 int main(int argc, char** argv) {
