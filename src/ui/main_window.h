@@ -170,6 +170,8 @@ private:
     // Before edits would be replaced: nothing to lose, or the user saved or
     // discarded them (true); Cancel, or a save that failed (false).
     bool settleUnsavedEdits();
+    // Save All: every file with unsaved edits; true when none is left.
+    bool saveAllChanged();
     // The same for the PlayList held, before another read replaces it.
     bool settleUnsavedPlayList(const std::string& held);
     void openFolderDialog();

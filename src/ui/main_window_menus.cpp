@@ -29,6 +29,7 @@ const char* kRecentKey = "RecentFolders";
 const char* kShortcutText = R"(<table cellpadding="3">
 <tr><td><b>Ctrl+O</b></td><td>Open a BDMV folder</td></tr>
 <tr><td><b>Ctrl+S</b></td><td>Save the file of the current tab</td></tr>
+<tr><td><b>Ctrl+Shift+S</b></td><td>Save every file with unsaved edits</td></tr>
 <tr><td><b>Ctrl+Q</b></td><td>Quit</td></tr>
 <tr><td><b>Ctrl+F</b></td><td>Find where the PlayList or clip shown is used</td></tr>
 <tr><td><b>Ctrl+1</b> ... <b>Ctrl+9</b></td><td>Show the first to ninth tab</td></tr>
@@ -52,6 +53,9 @@ void MainWindow::buildMenus() {
     QAction* save = file->addAction("&Save", this, &MainWindow::bSaveClick);
     save->setObjectName("actSave");
     save->setShortcut(QKeySequence::Save);
+    QAction* saveAll = file->addAction("Save &All", this, [this] { saveAllChanged(); });
+    saveAll->setObjectName("actSaveAll");
+    saveAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     QAction* quit = file->addAction("&Quit", this, &QWidget::close);
     quit->setObjectName("actQuit");

@@ -66,8 +66,12 @@ bool MainWindow::settleUnsavedEdits() {
         case UnsavedAnswer::Discard: changedFiles_.clear(); return true;
         case UnsavedAnswer::Save: break;
     }
-    // Save all: each changed file with the backup policy; one that cannot be
-    // saved keeps the window as it is, so that nothing is lost.
+    // One that cannot be saved keeps the window as it is, so that nothing is lost.
+    return saveAllChanged();
+}
+
+bool MainWindow::saveAllChanged() {
+    // Each changed file with the backup policy.
     SaveReport report;
     auto record = [&](const std::string& name, bool saved) { report.add(name, saved, log_->errorFlag()); };
     if (changedFiles_.count(kIndexFileName)) record(kIndexFileName, indexsave());
@@ -77,6 +81,7 @@ bool MainWindow::settleUnsavedEdits() {
         record(held + ".mpls", playlistTab_->plsave(optionsTab_->saveOptions(),
                                                     withTrailingSeparator(disc_.folder)));
     }
+    if (report.files.empty()) return changedFiles_.empty();
     noteSaved(report);
     showSaveOutcome(report);
     return changedFiles_.empty();

@@ -2,6 +2,7 @@
 // another folder over unsaved edits asks Save, Discard or Cancel.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -109,6 +110,18 @@ TEST(UnsavedEdits, SavedEditsAskNothing) {
     e.editCommand();
     e.w->findChild<QPushButton*>("bSave")->click();
     EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
+    EXPECT_TRUE(e.w->close());
+    EXPECT_EQ(e.asked, 0);
+}
+
+// File > Save All writes every changed file, whichever tab is shown.
+TEST(UnsavedEdits, SaveAllWritesEveryChangedFile) {
+    EditedWindow e;
+    const auto before = e.movieObjectBytes();
+    e.editCommand();
+    e.w->findChild<QAction*>("actSaveAll")->trigger();
+    EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
+    EXPECT_NE(e.movieObjectBytes(), before);
     EXPECT_TRUE(e.w->close());
     EXPECT_EQ(e.asked, 0);
 }
