@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "clip/stream_file.h"
 #include "clip/ts_packets.h"
 
 namespace navelo {
@@ -17,25 +18,6 @@ namespace {
 
 using ts::kSourcePacketSize;
 constexpr std::size_t kBlockBytes = 5461 * kSourcePacketSize;  // about 1 MiB
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-Error readError(const std::filesystem::path& file, std::uint64_t offset, const std::string& why) {
-    return Error{file.filename().string(), offset, "",
-                 "Cannot read " + file.string() + " at byte " + std::to_string(offset) + ": " + why};
-}
 
 struct Counter {
     std::uint64_t packets = 0;
@@ -78,10 +60,10 @@ const PidSurvey* StreamSurvey::find(std::uint16_t pid) const {
 }
 
 Expected<StreamSurvey> surveyStream(const std::filesystem::path& file, const TsPassCallbacks& callbacks) {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return Error{file.filename().string(), 0, "", "Cannot open " + file.string() + ": " + std::strerror(errno)};
+    StreamFile fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.fd() < 0) return Error{file.filename().string(), 0, "", "Cannot open " + file.string() + ": " + std::strerror(errno)};
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return Error{file.filename().string(), 0, "", "Not a stream file: " + file.string()};
     }
     StreamSurvey survey;
@@ -90,7 +72,7 @@ Expected<StreamSurvey> surveyStream(const std::filesystem::path& file, const TsP
     const std::uint64_t total = size / kSourcePacketSize;
     auto counters = std::make_unique<std::array<Counter, 0x2000>>();
     std::vector<std::uint8_t> block(kBlockBytes);
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(fd.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     std::uint64_t pos = 0;
     std::uint64_t skipped = 0;
@@ -100,14 +82,7 @@ Expected<StreamSurvey> surveyStream(const std::filesystem::path& file, const TsP
             break;
         }
         const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(size - pos, kBlockBytes));
-        std::size_t got = 0;
-        while (got < length) {
-            const ssize_t n = ::pread(fd.get(), block.data() + got, length - got, static_cast<off_t>(pos + got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return readError(file, pos + got, std::strerror(errno));
-            if (n == 0) return readError(file, pos + got, "the file became shorter while it was read");
-            got += static_cast<std::size_t>(n);
-        }
+        if (auto read = readFully(fd.fd(), block.data(), length, pos, file, size); !read) return read.error();
         const std::uint8_t* p = block.data();
         const std::uint8_t* const end = p + length;
         while (end - p >= static_cast<std::ptrdiff_t>(kSourcePacketSize)) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "clip/stream_file.h"
 #include "clip/ts_packets.h"
 
 namespace navelo {
@@ -25,20 +26,6 @@ using ts::kSourcePacketSize;
 // the block just copied by the kernel is still in cache while it is scanned.
 constexpr std::size_t kReadPackets = 5461;
 constexpr std::size_t kReadBytes = kReadPackets * kSourcePacketSize;
-
-class StreamFile {
-public:
-    explicit StreamFile(int fd) : fd_(fd) {}
-    StreamFile(const StreamFile&) = delete;
-    StreamFile& operator=(const StreamFile&) = delete;
-    ~StreamFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 struct FreeBuffer {
     void operator()(std::uint8_t* p) const { std::free(p); }
@@ -350,32 +337,6 @@ private:
     const std::uint8_t* base_ = nullptr;
     std::uint64_t baseOffset_ = 0;
 };
-
-// Reads length bytes at offset, looping over short reads. A read error or an
-// end of file before length bytes (the file shrank) is an Error at the byte
-// where reading stopped.
-Status readFully(int fd, std::uint8_t* into, std::size_t length, std::uint64_t offset,
-                 const std::filesystem::path& file, std::uint64_t expectedSize) {
-    std::size_t got = 0;
-    while (got < length) {
-        const ssize_t n = ::pread(fd, into + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            return Error{file.filename().string(), offset + got, "",
-                         "Cannot read " + file.string() + " at byte " + std::to_string(offset + got) + ": " +
-                             systemMessage(error)};
-        }
-        if (n == 0) {
-            return Error{file.filename().string(), offset + got, "",
-                         "Cannot read " + file.string() + " at byte " + std::to_string(offset + got) +
-                             ": the file became shorter while it was read (it had " + std::to_string(expectedSize) +
-                             " bytes)"};
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return Done{};
-}
 
 }  // namespace
 
