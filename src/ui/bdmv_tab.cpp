@@ -251,7 +251,7 @@ void BdmvTab::bIndExDatEditClick() {
     if (!editExtensionData(this, kIndexFileName, block, workDir_ ? workDir_() : QString(), &log_)) return;
     replaceExtensionData(disc_->index, block);
     lIndexExtDat_->setText(q(ExtDatCap(disc_->index.extension)));
-    emit modelsEdited();
+    emit modelsEdited("Replace ExtensionData of index.bdmv", false);
 }
 
 void BdmvTab::bObjExtDatEditClick() {
@@ -260,7 +260,7 @@ void BdmvTab::bObjExtDatEditClick() {
     if (!editExtensionData(this, kMovieObjectFileName, block, workDir_ ? workDir_() : QString(), &log_)) return;
     replaceExtensionData(disc_->movieObject, block);
     lObjExtDat_->setText(q(ExtDatCap(disc_->movieObject.extension)));
-    emit modelsEdited();
+    emit modelsEdited("Replace ExtensionData of MovieObject.bdmv", false);
 }
 
 QString BdmvTab::folderText() const { return eBDMVdir_->text(); }
@@ -379,6 +379,24 @@ void BdmvTab::showDisc(LoadedDisc* disc) {
     if (objectCount > 0 && selectedObject() < 0) selectObject(0);
     if (objectCount > 0) sgObjectClick();
     refreshLabels();
+}
+
+void BdmvTab::restoreModels(const TINDX& index, const TMOBJ& movieObject) {
+    if (!disc_ || !disc_->loaded()) return;
+    const int title = selectedTitle(), object = selectedObject(), command = selectedCommand();
+    // The grids point into the models about to be replaced.
+    commands_->reset();
+    objects_->reset();
+    titles_->reset();
+    disc_->index = index;
+    disc_->movieObject = movieObject;
+    showDisc(disc_);
+    if (title >= 0 && titles_->rowCount() > 0) {
+        sgTitles_->selectRow(std::min(title, titles_->rowCount() - 1));
+        sgTitlesClick();
+    }
+    if (object >= 0 && objects_->rowCount() > 0) selectObject(std::min(object, objects_->rowCount() - 1));
+    if (command >= 0 && !commands_->isReset()) selectCommandRow(std::min(command, commands_->rowCount() - 1));
 }
 
 void BdmvTab::refreshLabels() {

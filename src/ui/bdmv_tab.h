@@ -77,14 +77,18 @@ public:
     // block; after OK the block, its start address and the caption change.
     void bIndExDatEditClick();
     void bObjExtDatEditClick();
+    // index.bdmv and MovieObject.bdmv put back (undo, redo): every view shows
+    // them again, the rows selected before staying selected where they still exist.
+    void restoreModels(const TINDX& index, const TMOBJ& movieObject);
 
 signals:
     void readRequested();
     // An object was shown in the command grid.
     void objectShown(int index, bool hasCommands);
     void commandClicked(int row);
-    // Something was inserted, deleted or changed: the window re-checks Save and Start.
-    void modelsEdited();
+    // Something was inserted, deleted or changed: the window records the step
+    // (what: "Delete title 3"; typing: keys typed into one field) and re-checks Save and Start.
+    void modelsEdited(const QString& what, bool typing);
     // A command names a PlayList to show (its name, and a PlayItem row when given).
     void playListRequested(const QString& name, int playItemRow);
     // A SetButtonPage with an immediate operand: the Menu tab shows the page or button.

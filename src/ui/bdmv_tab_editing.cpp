@@ -24,6 +24,7 @@
 #include "navigation/object_title_editing.h"
 #include "navigation/program_list.h"
 #include "ui/bdmv_tab.h"
+#include "ui/edit_history.h"
 #include "ui/grid_models.h"
 #include "ui/widgets.h"
 
@@ -186,6 +187,7 @@ void BdmvTab::connectEditors() {
             const int o = selectedObject();
             if (!disc_ || o < 0 || !setObjectFlag(disc_->movieObject, static_cast<std::size_t>(o), flag, i)) return;
             objects_->setRow(o, objectRow(static_cast<std::size_t>(o), disc_->movieObject.objects.mobjs[static_cast<std::size_t>(o)]));
+            emit modelsEdited(QStringLiteral("Change flags of movie object %1").arg(o), false);
         });
     };
     flagEdit(cbResume_, ObjectFlag::Resume);
@@ -208,6 +210,7 @@ void BdmvTab::connectEditors() {
             if (!disc_ || t < 0 || !change(disc_->index, static_cast<std::size_t>(t), i)) return;
             refreshTitleRow(t);
             cbTitleNoChange();
+            emit modelsEdited(QStringLiteral("Change title %1").arg(t + 1), false);
         });
     };
     titleEdit(cbTitleOT_, [](TINDX& x, std::size_t t, int i) { return setTitleObjectType(x, t, i); });
@@ -227,6 +230,7 @@ void BdmvTab::connectEditors() {
             change(disc_->index, entry, i);
             showEntries();
             refreshLabels();
+            emit modelsEdited(entry == IndexEntry::FirstPlayback ? "Change First Play" : "Change Top Menu", false);
         });
     };
     auto objectChoice = [](int i) { return i < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(i)); };
@@ -307,7 +311,7 @@ void BdmvTab::afterCommandEdit(int row) {
     showCommandInEditor();
     // The annotation of a forbidden or invalid command is part of the row: repaint it.
     sgCommands_->viewport()->update();
-    emit modelsEdited();
+    emit modelsEdited(QStringLiteral("Change command %1 of movie object %2").arg(row).arg(selectedObject()), false);
 }
 
 void BdmvTab::reloadCommands(int selectRow) {
@@ -326,7 +330,6 @@ void BdmvTab::reloadCommands(int selectRow) {
     bbSaveCommands_->setEnabled(!obj.navigation_commands.empty());
     showCommandInEditor();
     emit objectShown(o, !obj.navigation_commands.empty());
-    emit modelsEdited();
 }
 
 void BdmvTab::insertCommandLine() {
@@ -336,7 +339,9 @@ void BdmvTab::insertCommandLine() {
     (void)first;
     const auto edit = insertCommand(disc_->movieObject, static_cast<std::size_t>(o),
                                     commands_->isReset() || last < 0 ? std::nullopt : std::optional<std::size_t>(last));
-    if (edit) reloadCommands(static_cast<int>(edit->selectRow));
+    if (!edit) return;
+    reloadCommands(static_cast<int>(edit->selectRow));
+    emit modelsEdited(QStringLiteral("Insert command %1 in movie object %2").arg(edit->selectRow).arg(o), false);
 }
 
 void BdmvTab::deleteCommandLines() {
@@ -345,7 +350,9 @@ void BdmvTab::deleteCommandLines() {
     const auto [first, last] = selectedRange(sgCommands_);
     if (first < 0) return;
     const auto edit = deleteCommands(disc_->movieObject, static_cast<std::size_t>(o), static_cast<std::size_t>(first), static_cast<std::size_t>(last));
-    if (edit) reloadCommands(static_cast<int>(edit->selectRow));
+    if (!edit) return;
+    reloadCommands(static_cast<int>(edit->selectRow));
+    emit modelsEdited(QStringLiteral("Delete %1 of movie object %2").arg(rangeText("command", first, last)).arg(o), false);
 }
 
 void BdmvTab::commandsDoubleClick() {
@@ -418,9 +425,10 @@ void BdmvTab::insertObject() {
     if (!at) return;
     refreshObjectRows(static_cast<int>(*at));
     for (QWidget* w : std::initializer_list<QWidget*>{cbResume_, cbMenuCall_, cbTitleSearch_}) w->setEnabled(true);
-    sgObject_->selectRow(static_cast<int>(*at));
+    // The object list may have moved in memory: the command grid takes the selected object afresh.
+    selectObject(static_cast<int>(*at));
     refreshLabels();
-    emit modelsEdited();
+    emit modelsEdited(QStringLiteral("Insert movie object %1").arg(*at), false);
 }
 
 void BdmvTab::deleteObjects() {
@@ -447,7 +455,7 @@ void BdmvTab::deleteObjects() {
     }
     refreshLabels();
     logObjectDeletion(log_, *deletion);
-    emit modelsEdited();
+    emit modelsEdited("Delete " + rangeText("movie object", first, last), false);
 }
 
 void BdmvTab::refreshTitleRow(int title) {
@@ -491,7 +499,7 @@ void BdmvTab::insertTitleLine() {
     sgTitles_->selectRow(static_cast<int>(*at));
     cbTitleNo_->setCurrentIndex(static_cast<int>(*at));
     refreshLabels();
-    emit modelsEdited();
+    emit modelsEdited(QStringLiteral("Insert title %1").arg(*at + 1), false);
 }
 
 void BdmvTab::deleteTitleLines() {
@@ -509,7 +517,7 @@ void BdmvTab::deleteTitleLines() {
         sgTitlesClick();
     }
     refreshLabels();
-    emit modelsEdited();
+    emit modelsEdited("Delete " + rangeText("title", first + 1, last + 1), false);
 }
 
 void BdmvTab::sgTitlesClick() {
@@ -583,6 +591,7 @@ void BdmvTab::entrySwitched(int which) {
                 objectIndex < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(objectIndex)));
     showEntries();
     refreshLabels();
+    emit modelsEdited(which == 0 ? "Change First Play" : "Change Top Menu", false);
 }
 
 void BdmvTab::bbSaveCommandsClick() {

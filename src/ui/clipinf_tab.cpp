@@ -1,5 +1,6 @@
 #include "ui/clipinf_tab.h"
 
+#include <utility>
 #include <algorithm>
 
 #include <QCheckBox>
@@ -265,6 +266,12 @@ void ClipinfTab::showStreamLabels(const std::string& clipName) {
 void ClipinfTab::bReadCIClick() {
     const std::string name = currentName().toStdString();
     if (!disc_ || name.empty()) return;
+    if (readGuard_ && clip_ && !clipName_.empty() && !readGuard_(clipName_)) {
+        // The held clip stays: so does its name in the list.
+        const QSignalBlocker quiet(cbClipinf_);
+        cbClipinf_->setCurrentText(q(clipName_));
+        return;
+    }
     showStreamLabels(name);
     auto read = readClipOf(*disc_, name, log_);
     if (read) {
@@ -278,6 +285,7 @@ void ClipinfTab::bReadCIClick() {
         bSavePES_->setEnabled(streamUsable_ && !saving_);
         bSaveAll_->setEnabled(streamUsable_ && !saving_);
         if (!read->truncated) log_.slogR();
+        emit clipRead();
     } else {
         // The grids of the clip read before would pass for this one's.
         resetViews();
@@ -412,6 +420,19 @@ void ClipinfTab::bCIExtDatClick() {
     if (!editExtensionData(this, q(clipName_ + ".clpi"), block, workDir, &log_)) return;
     if (!replaceExtensionData(*clip_, block)) return;
     lCIExtdat_->setText(q(ExtDatCap(clip_->extension)));
+    emit modelsEdited(q("Replace ExtensionData of " + clipName_ + ".clpi"), false);
+    emit clipChanged();
+}
+
+void ClipinfTab::holdModel(const std::string& name, const TCLPI& model) {
+    if (name != clipName_ || !clip_) {
+        const auto guard = std::exchange(readGuard_, nullptr);
+        if (selectClip(q(name))) bReadCIClick();
+        readGuard_ = guard;
+        if (clipName_ != name || !clip_) return;
+    }
+    clip_ = model;
+    showClip(*clip_);
     emit clipChanged();
 }
 

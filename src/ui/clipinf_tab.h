@@ -74,6 +74,11 @@ public:
     const TCLPI* clip() const { return clip_ ? &*clip_ : nullptr; }
     QString currentName() const;
     QComboBox* clipList() const { return cbClipinf_; }
+    // Asked before a read replaces the clip held (its name given); false keeps it.
+    void setReadGuard(std::function<bool(const std::string& held)> guard) { readGuard_ = std::move(guard); }
+    // Undo and redo: the clip of that name is held with the given model, read
+    // from its file first (without a question) when another one is held.
+    void holdModel(const std::string& name, const TCLPI& model);
 
 signals:
     // Save PID or Save all was pressed: the window runs the extraction, one file per request.
@@ -84,6 +89,10 @@ signals:
     void menuLoadRequested(const QString& path, const QString& name, int pid);
     // A clip was read (or its block edited): what Save may do has changed.
     void clipChanged();
+    // A clip was read from its file (not put back by an undo).
+    void clipRead();
+    // The clip held was edited (its ExtensionData replaced): the window records the step.
+    void modelsEdited(const QString& what, bool typing);
 
 private:
     QTableView* addGrid(QWidget* parent, const char* name, const char* hint, TextGridModel* model);
@@ -106,6 +115,7 @@ private:
     bool streamUsable_ = false;
     bool saving_ = false;
     std::function<bool()> autoRead_;
+    std::function<bool(const std::string&)> readGuard_;
     std::function<ExtractionOptions()> extractionOptions_;
     std::function<QString()> workDir_;
 

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <utility>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -117,6 +118,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     mapTab->setObjectName("MapTab");
     mapTab->setFolder([this] { return disc_.loaded() ? disc_.folder : std::string(); });
     pages_->addTab(mapTab, "Map");
+    mapTab_ = mapTab;
     connect(mapTab, &MapTab::nodeActivated, this, [this](MapNodeKind kind, const QString& id) { showMapNode(kind, id); });
     // The map shows the disc with the edits made since the load, saved or not.
     mapTab->setEditedModels([this](CheckedDisc& d) {
@@ -129,13 +131,10 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     });
     connect(bdmvTab_, &BdmvTab::modelsEdited, mapTab, [this, mapTab] {
         navigationEdited_ = true;
-        noteEdited(kIndexFileName);
-        noteEdited(kMovieObjectFileName);
         mapTab->markStale();
     });
     connect(playlistTab_, &PlaylistTab::modelsEdited, mapTab, [this, mapTab] {
         playlistEdited_ = true;
-        if (!playlistTab_->heldName().empty()) noteEdited("PLAYLIST/" + playlistTab_->heldName() + ".mpls");
         mapTab->markStale();
     });
     // Another PlayList read over the edited one: the map reads that one from the folder again.
@@ -144,6 +143,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
         playlistEdited_ = false;
         mapTab->markStale();
     });
+    connectHistory();
     buildMenus();
     v->addWidget(pages_, 1);
     optionsTab_->pairWith(menuOptions_);
@@ -183,6 +183,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     playlistTab_->setAutoRead([this] { return optionsTab_->autoRead(); });
     playlistTab_->setFolder([this] { return disc_.folder; });
     playlistTab_->setReadGuard([this](const std::string& held) { return settleUnsavedPlayList(held); });
+    clipinfTab_->setReadGuard([this](const std::string& held) { return settleUnsavedClip(held); });
     // Save follows the PlayList held and the name selected.
     auto playListSave = [this] {
         if (static_cast<Tab>(pages_->currentIndex()) == Tab::Playlist) PageControlChange();
@@ -266,7 +267,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     callbacks.lineChanged = [this](std::int32_t line) { executePanel_->showLine(line); };
     engine_.setCallbacks(std::move(callbacks));
 
-    setWindowTitle(q(navelo::windowTitle()));
+    setWindowTitle(q(navelo::windowTitle()) + "[*]");
     move(172, 203);
     resize(897, 547);
     setMinimumSize(913 - 16, 585 - 38);
@@ -274,6 +275,8 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
 
 MainWindow::~MainWindow() {
     closing_ = true;
+    // The history's stack tells the Edit menu of its last steps while it goes: it goes first.
+    delete std::exchange(history_, nullptr);
     // The menu simulation is the engine's menu hooks; the engine goes before the tab.
     menuTab_->setSimulationSources({});
     if (worker_.joinable()) worker_.join();
@@ -386,7 +389,7 @@ void MainWindow::startUp() {
     pages_->setCurrentIndex(static_cast<int>(Tab::Bdmv));
     regRead();
     log_->slogR();
-    setWindowTitle(q(navelo::windowTitle()));
+    setWindowTitle(q(navelo::windowTitle()) + "[*]");
     if (arguments_.size() == 1) {
         bdmvTab_->folderField()->setText(q(bdmvFolderFromArgument(arguments_.front().toStdString())));
         bReadBDMVClick();
@@ -413,7 +416,7 @@ void MainWindow::bReadBDMVClick() {
     bCancel_->setEnabled(false);
     disc_ = loadDisc(bdmvTab_->folderText().toStdString(), *log_);
     navigationEdited_ = playlistEdited_ = false;
-    changedFiles_.clear();
+    discOpened();
     const bool loaded = disc_.loaded();
     // An incomplete folder is browsed whatever its index.bdmv says: that is what it is read for.
     const bool browsable = disc_.checkPassed ? disc_.indexRead : disc_.incomplete;
@@ -438,7 +441,7 @@ void MainWindow::bReadBDMVClick() {
         bdmvTab_->showDisc(nullptr);
     }
     // The title never names a disc whose views are gone.
-    setWindowTitle(q(navelo::windowTitle(disc_)));
+    setWindowTitle(q(navelo::windowTitle(disc_)) + "[*]");
     PageControlChange();
     // The outcome stays in the status bar (the views wrote their own status while they filled);
     // a folder that failed its check shows the error look, also when part of it is shown.

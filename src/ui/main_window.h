@@ -19,6 +19,7 @@
 #include "core/save.h"
 #include "interpreter/engine.h"
 #include "interpreter/player_registers.h"
+#include "ui/edit_history.h"
 
 class QAction;
 class QLabel;
@@ -40,6 +41,7 @@ class ExecutePanel;
 class RegisterPanel;
 class GuiLogSink;
 class LogView;
+class MapTab;
 class MenuDisplayOptions;
 class MenuTab;
 class OptionsTab;
@@ -87,8 +89,11 @@ public:
     void setPassClock(PassTimer::Clock clock) { passTimer_.setClock(std::move(clock)); }
     // The "Are you sure to stop?" question; tests answer it themselves.
     void setStopQuestion(std::function<bool()> ask) { askStop_ = std::move(ask); }
-    // The files with edits not yet saved ("index.bdmv", "PLAYLIST/00001.mpls").
+    // The files with edits not yet saved ("index.bdmv", "PLAYLIST/00001.mpls"):
+    // those whose model differs from what the file holds.
     QStringList unsavedFiles() const;
+    // Every edit of the loaded disc as a step to undo and redo.
+    EditHistory& history() { return *history_; }
     // Replaces the Save / Discard / Cancel question (tests).
     void setUnsavedQuestion(std::function<UnsavedAnswer(const QStringList&)> ask) { askUnsaved_ = std::move(ask); }
     // The one wave player of the run: sound entries and button sounds (plWav).
@@ -164,8 +169,18 @@ private:
     void openFindingPlace(const Finding& finding);
     void buildCheckTab();
     void buildMenus();
-    void noteEdited(const std::string& file);
     void noteSaved(const SaveReport& report);
+    void connectHistory();
+    void buildUndoActions(QMenu* edit);
+    // Undo and redo: the state goes back into the disc or the tab that holds it, and that tab is shown.
+    void applyState(const DocumentKey& key, const DocumentState& state);
+    // The window title's modified mark and the tab captions' " *".
+    void refreshModified();
+    DocumentKey menuKey() const;
+    // A folder was loaded: the history starts afresh from its files.
+    void discOpened();
+    // The same question for the clip held, before another read replaces it.
+    bool settleUnsavedClip(const std::string& held);
     UnsavedAnswer askAboutUnsaved(const QStringList& files);
     // Before edits would be replaced: nothing to lose, or the user saved or
     // discarded them (true); Cancel, or a save that failed (false).
@@ -251,7 +266,11 @@ private:
     QTimer* progressTimer_ = nullptr;
     std::function<bool()> askStop_;
     std::function<UnsavedAnswer(const QStringList&)> askUnsaved_;
-    std::set<std::string> changedFiles_;
+    EditHistory* history_ = nullptr;
+    bool restoring_ = false;  // an undo or redo is putting a state back
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    MapTab* mapTab_ = nullptr;
 };
 
 }  // namespace navelo::ui

@@ -31,6 +31,8 @@ const char* kShortcutText = R"(<table cellpadding="3">
 <tr><td><b>Ctrl+S</b></td><td>Save the file of the current tab</td></tr>
 <tr><td><b>Ctrl+Shift+S</b></td><td>Save every file with unsaved edits</td></tr>
 <tr><td><b>Ctrl+Q</b></td><td>Quit</td></tr>
+<tr><td><b>Ctrl+Z</b></td><td>Undo the last edit</td></tr>
+<tr><td><b>Ctrl+Shift+Z</b>, <b>Ctrl+Y</b></td><td>Redo</td></tr>
 <tr><td><b>Ctrl+F</b></td><td>Find where the PlayList or clip shown is used</td></tr>
 <tr><td><b>Ctrl+1</b> ... <b>Ctrl+9</b></td><td>Show the first to ninth tab</td></tr>
 <tr><td><b>F7</b></td><td>Check the disc</td></tr>
@@ -62,6 +64,8 @@ void MainWindow::buildMenus() {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* edit = menuBar()->addMenu("&Edit");
+    buildUndoActions(edit);
+    edit->addSeparator();
     QAction* find = edit->addAction("&Find...", this, &MainWindow::bFindClick);
     find->setObjectName("actFind");
     find->setShortcut(QKeySequence::Find);

@@ -1,35 +1,21 @@
-// Edits not yet saved: which files they are in, and the question a user gets
-// before the window closes or another folder replaces them.
+// Edits not yet saved: the question a user gets before the window closes,
+// another folder replaces them or another PlayList or clip is read over
+// them, and Save All.
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "navigation/index_file.h"
 #include "navigation/movie_object.h"
+#include "sound/sound_file.h"
 #include "ui/bdmv_tab.h"
+#include "ui/clipinf_tab.h"
 #include "ui/main_window.h"
 #include "ui/menu_display_options.h"
 #include "ui/options_tab.h"
 #include "ui/playlist_tab.h"
+#include "ui/sound_view.h"
 
 namespace navelo::ui {
-
-void MainWindow::noteEdited(const std::string& file) { changedFiles_.insert(file); }
-
-void MainWindow::noteSaved(const SaveReport& report) {
-    for (const auto& [name, outcome] : report.files) {
-        if (outcome == SaveReport::Outcome::NotSaved) continue;
-        // The report names PlayLists and clips without their folder.
-        changedFiles_.erase(name);
-        changedFiles_.erase("PLAYLIST/" + name);
-        changedFiles_.erase("CLIPINF/" + name);
-    }
-}
-
-QStringList MainWindow::unsavedFiles() const {
-    QStringList files;
-    for (const auto& f : changedFiles_) files << QString::fromStdString(f);
-    return files;
-}
 
 UnsavedAnswer MainWindow::askAboutUnsaved(const QStringList& files) {
     if (askUnsaved_) return askUnsaved_(files);
@@ -44,26 +30,43 @@ UnsavedAnswer MainWindow::askAboutUnsaved(const QStringList& files) {
 }
 
 bool MainWindow::settleUnsavedPlayList(const std::string& held) {
-    const std::string key = "PLAYLIST/" + held + ".mpls";
-    if (!changedFiles_.count(key)) return true;
-    switch (askAboutUnsaved({QString::fromStdString(key)})) {
+    const QString key = QString::fromStdString("PLAYLIST/" + held + ".mpls");
+    if (!unsavedFiles().contains(key)) return true;
+    switch (askAboutUnsaved({key})) {
         case UnsavedAnswer::Cancel: return false;
-        case UnsavedAnswer::Discard: changedFiles_.erase(key); return true;
+        case UnsavedAnswer::Discard: return true;
         case UnsavedAnswer::Save: break;
     }
     SaveReport report;
-    const bool saved = playlistTab_->plsave(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder));
+    const bool saved = playlistTab_->saveHeld(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder));
     report.add(held + ".mpls", saved, log_->errorFlag());
     noteSaved(report);
     showSaveOutcome(report);
-    return !changedFiles_.count(key);
+    return !unsavedFiles().contains(key);
+}
+
+bool MainWindow::settleUnsavedClip(const std::string& held) {
+    const QString key = QString::fromStdString("CLIPINF/" + held + ".clpi");
+    if (!unsavedFiles().contains(key)) return true;
+    switch (askAboutUnsaved({key})) {
+        case UnsavedAnswer::Cancel: return false;
+        case UnsavedAnswer::Discard: return true;
+        case UnsavedAnswer::Save: break;
+    }
+    SaveReport report;
+    const bool saved = clipinfTab_->clpisave(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder));
+    report.add(held + ".clpi", saved, log_->errorFlag());
+    noteSaved(report);
+    showSaveOutcome(report);
+    return !unsavedFiles().contains(key);
 }
 
 bool MainWindow::settleUnsavedEdits() {
-    if (changedFiles_.empty()) return true;
-    switch (askAboutUnsaved(unsavedFiles())) {
+    const QStringList files = unsavedFiles();
+    if (files.isEmpty()) return true;
+    switch (askAboutUnsaved(files)) {
         case UnsavedAnswer::Cancel: return false;
-        case UnsavedAnswer::Discard: changedFiles_.clear(); return true;
+        case UnsavedAnswer::Discard: return true;
         case UnsavedAnswer::Save: break;
     }
     // One that cannot be saved keeps the window as it is, so that nothing is lost.
@@ -72,19 +75,27 @@ bool MainWindow::settleUnsavedEdits() {
 
 bool MainWindow::saveAllChanged() {
     // Each changed file with the backup policy.
+    const QStringList files = unsavedFiles();
     SaveReport report;
     auto record = [&](const std::string& name, bool saved) { report.add(name, saved, log_->errorFlag()); };
-    if (changedFiles_.count(kIndexFileName)) record(kIndexFileName, indexsave());
-    if (changedFiles_.count(kMovieObjectFileName)) record(kMovieObjectFileName, mobjsave());
-    const std::string held = playlistTab_->heldName();
-    if (!held.empty() && changedFiles_.count("PLAYLIST/" + held + ".mpls")) {
-        record(held + ".mpls", playlistTab_->plsave(optionsTab_->saveOptions(),
-                                                    withTrailingSeparator(disc_.folder)));
+    const std::string folder = withTrailingSeparator(disc_.folder);
+    if (files.contains(kIndexFileName)) record(kIndexFileName, indexsave());
+    if (files.contains(kMovieObjectFileName)) record(kMovieObjectFileName, mobjsave());
+    if (files.contains(QString("AUXDATA/") + kSoundFileName)) {
+        record(kSoundFileName, bdmvTab_->soundView()->soundsave(optionsTab_->saveOptions(), folder));
     }
-    if (report.files.empty()) return changedFiles_.empty();
+    const std::string playList = playlistTab_->heldName();
+    if (!playList.empty() && files.contains(QString::fromStdString("PLAYLIST/" + playList + ".mpls"))) {
+        record(playList + ".mpls", playlistTab_->saveHeld(optionsTab_->saveOptions(), folder));
+    }
+    const std::string clip = clipinfTab_->heldName();
+    if (!clip.empty() && files.contains(QString::fromStdString("CLIPINF/" + clip + ".clpi"))) {
+        record(clip + ".clpi", clipinfTab_->clpisave(optionsTab_->saveOptions(), folder));
+    }
+    if (report.files.empty()) return files.isEmpty();
     noteSaved(report);
     showSaveOutcome(report);
-    return changedFiles_.empty();
+    return unsavedFiles().isEmpty();
 }
 
 }  // namespace navelo::ui

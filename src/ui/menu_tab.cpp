@@ -208,7 +208,9 @@ void MenuTab::buildHeader(QWidget* page) {
             teTimeOut_->setText(q(userTimeOutText(menu_->composition.user_time_out_duration)));
             return;
         }
+        const std::uint32_t before = menu_->composition.user_time_out_duration;
         menu_->composition.user_time_out_duration = static_cast<std::uint32_t>((h * 3600 + m * 60 + s) * 90000) & 0xFFFFFFu;
+        if (menu_->composition.user_time_out_duration != before) emit modelsEdited("Change user time-out", false);
     });
     auto chosen = [this] {
         if (!filling_) showChosenObject();
@@ -394,6 +396,7 @@ void MenuTab::clearViews() {
 void MenuTab::setMenu(IgMenu menu) {
     clearMenu();
     menu_ = std::make_unique<IgMenu>(std::move(menu));
+    ++generation_;
     filling_ = true;
     for (const auto& item : compositionListItems(*menu_)) cbComposition_->addItem(q(item));
     const int count = cbComposition_->count();
@@ -459,6 +462,7 @@ void MenuTab::showComposition() {
         filling_ = false;
     }
     cbPageChange();
+    if (!restoring_) emit compositionShown();
 }
 
 int MenuTab::currentPage() const { return menu_ ? cbPage_->currentIndex() : -1; }
@@ -503,6 +507,11 @@ void MenuTab::storeHeaderField(QLineEdit* f) {
     TPage* p = page();
     if (!p || filling_) return;
     const std::uint32_t hex = hexDigits(f->text());
+    const auto fields = [](const TPage& x) {
+        return std::tuple(x.UO_mask_table[0], x.UO_mask_table[1], x.animation_frame_rate_code, x.default_selected_button_id_ref,
+                          x.default_activated_button_id_ref, x.palette_id_ref);
+    };
+    const auto before = fields(*p);
     if (f == heUOP1_) p->UO_mask_table[0] = hex;
     else if (f == heUOP2_) p->UO_mask_table[1] = hex;
     else if (f == ieFrameRate_) p->animation_frame_rate_code = static_cast<std::uint8_t>(f->text().toInt());
@@ -510,6 +519,7 @@ void MenuTab::storeHeaderField(QLineEdit* f) {
     else if (f == heDefAct_) p->default_activated_button_id_ref = static_cast<std::uint16_t>(hex);
     else if (f == hePalette_) p->palette_id_ref = static_cast<std::uint8_t>(hex);
     fillHeader(*p);
+    if (fields(*p) != before) emit modelsEdited(QStringLiteral("Change page %1").arg(currentPage()), false);
     // The button table keeps its copies; the page's own fields changed.
 }
 
@@ -575,6 +585,7 @@ void MenuTab::commandEdited(int row, int column) {
     }
     if (row < 0 || row >= static_cast<int>(b->navigation_commands.size())) return;
     NavigationCommand& c = b->navigation_commands[static_cast<std::size_t>(row)];
+    const NavigationCommand before = c;
     if (column >= 1 && column <= 3) {
         const QString text = sgMCommands_->item(row, column) ? sgMCommands_->item(row, column)->text() : QString();
         // An entry that does not fill the eight digits of its mask changes nothing.
@@ -596,6 +607,24 @@ void MenuTab::commandEdited(int row, int column) {
         if (!item) sgMCommands_->setItem(row, i, item = new QTableWidgetItem);
         item->setText(q(r.cells[static_cast<std::size_t>(i)]));
     }
+    if (!(c == before)) emit modelsEdited(QStringLiteral("Change command %1 of button %2").arg(row).arg(b->button_id), false);
+}
+
+MenuState MenuTab::menuState() const {
+    if (!menu_) return {};
+    return {menu_->composition, menu_->pageButtons};
+}
+
+void MenuTab::restoreMenuState(const MenuState& state) {
+    if (!menu_) return;
+    const int pageShown = currentPage();
+    clearViews();
+    menu_->composition = state.composition;
+    menu_->pageButtons = state.pageButtons;
+    restoring_ = true;
+    showComposition();
+    restoring_ = false;
+    if (pageShown > 0) selectPage(std::min(pageShown, cbPage_->count() - 1));
 }
 
 void MenuTab::commandDoubleClicked(int row) {

@@ -15,6 +15,7 @@
 #include "menu/menu_pictures.h"
 #include "menu/menu_simulation.h"
 #include "menu/page_composer.h"
+#include "ui/edit_history.h"
 
 class QCheckBox;
 class QComboBox;
@@ -77,6 +78,13 @@ public:
     void selectComposition(int index);
     QComboBox* compositionList() const { return cbComposition_; }
     bool hasMenu() const { return menu_ != nullptr; }
+    // Which load the menu shown came from: each setMenu counts one more, so
+    // that a step recorded on one menu is never put into another.
+    int menuGeneration() const { return generation_; }
+    // What the tab's edits change, and putting it back (undo, redo): the
+    // views show it again on the page that was selected.
+    MenuState menuState() const;
+    void restoreMenuState(const MenuState& state);
     const IgMenu* menu() const { return menu_.get(); }
     MenuPictures* pictures() const { return pictures_.get(); }
 
@@ -142,6 +150,10 @@ public:
     void buttonCellEdited(int row, int column);
 
 signals:
+    // A field, cell or command of the menu was edited (in memory): the window records the step.
+    void modelsEdited(const QString& what, bool typing);
+    // A composition was shown afresh (a load or the chooser; not an undo): its edits start from here.
+    void compositionShown();
     // Button commands may have run (registers changed).
     void simulationRan();
     // The tab's "Load" button: load the IG stream chosen on the CLIPINF tab.
@@ -192,6 +204,8 @@ private:
 
     Log& log_;
     std::unique_ptr<IgMenu> menu_;
+    int generation_ = 0;
+    bool restoring_ = false;
     std::unique_ptr<MenuPictures> pictures_;
     ButtonStates states_;
     RgbaPicture canvas_;

@@ -44,7 +44,7 @@ void MenuTab::buttonCellEdited(int row, int column) {
     sgBOGClick();
     sgButton_->setCurrentCell(row, column);
     filling_ = false;
-    (void)cell;
+    if (cell) emit modelsEdited(QStringLiteral("Change button %1 of BOG %2").arg(row).arg(bogIndex), false);
 }
 
 }  // namespace navelo::ui

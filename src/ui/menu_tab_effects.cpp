@@ -74,7 +74,9 @@ void MenuTab::cropFieldLeft(int field) {
     const long long value = neCrop_[static_cast<std::size_t>(field)]->text().toLongLong(&ok);
     const int e = sgEffEffects_->currentRow(), o = sgEffCompObjects_->currentRow();
     if (ok && e >= 0 && o >= 0) {
-        setCropValue(*s, static_cast<std::size_t>(e), static_cast<std::size_t>(o), static_cast<CropField>(field), value);
+        if (setCropValue(*s, static_cast<std::size_t>(e), static_cast<std::size_t>(o), static_cast<CropField>(field), value)) {
+            emit modelsEdited(QStringLiteral("Change crop of object %1 in effect %2").arg(o).arg(e), false);
+        }
     }
     sgEffCompObjectsClick();  // a refused value shows the stored one again
 }

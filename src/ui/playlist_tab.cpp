@@ -526,21 +526,39 @@ void PlaylistTab::readSelected() {
         emit playListRead();
         return;
     }
-    // The rows selected before stay selected where the new PlayList has them.
-    const int playItemRow = currentRow(sgPLitem_);
-    const int subPathRow = currentRow(sgSubPath_);
-    const int markRow = currentRow(sgPlayListMark_);
     model_ = std::move(*read);
     heldName_ = name;
     failedName_.clear();
+    showHeld();
+    cbPlaylist_->setFocus();
+    emit playListRead();
+}
+
+void PlaylistTab::showHeld() {
+    // The rows selected before stay selected where the PlayList has them.
+    const int playItemRow = currentRow(sgPLitem_);
+    const int subPathRow = currentRow(sgSubPath_);
+    const int markRow = currentRow(sgPlayListMark_);
     showAppInfo();
     showPlayItems(playItemRow);
     showSubPaths(subPathRow);
     showMarks(markRow);
     lMExtDat_->setText(q(extensionDataCaption(model_)));
     bMExtDatEdit_->setEnabled(true);
-    cbPlaylist_->setFocus();
-    emit playListRead();
+}
+
+void PlaylistTab::holdModel(const std::string& name, const TMPLS& model) {
+    {
+        const QSignalBlocker quiet(cbPlaylist_);
+        cbPlaylist_->setCurrentText(q(name));
+    }
+    const bool switched = heldName_ != name;
+    model_ = model;
+    heldName_ = name;
+    failedName_.clear();
+    showHeld();
+    if (switched) emit playListRead();
+    emit selectionChanged();
 }
 
 void PlaylistTab::showAppInfo() {

@@ -63,6 +63,9 @@ public:
     // plsave: writes the held PlayList into PLAYLIST, only under the name it was
     // read whole from (the selected name must be that one).
     bool plsave(const SaveOptions& options, const std::string& bdmvFolder);
+    // The held PlayList into its own file, whatever the list selects now
+    // (Save All, and the question before another PlayList is read).
+    bool saveHeld(const SaveOptions& options, const std::string& bdmvFolder);
     // Whether the selected PlayList is the one held, read whole.
     ReadState selectedReadState() const;
 
@@ -73,6 +76,10 @@ public:
     void setReadGuard(std::function<bool(const std::string& held)> guard) { readGuard_ = std::move(guard); }
     // The name the PlayList held was read from ("00001"); empty when none is held.
     const std::string& heldName() const { return heldName_; }
+    // Undo and redo: the PlayList of that name is held with the given model,
+    // read from its file first when another one is held (without a question:
+    // the steps above this one have put that one back as it was read).
+    void holdModel(const std::string& name, const TMPLS& model);
 
     // ---- Edits, as the buttons and keys make them ----
     void insertMark();
@@ -116,8 +123,9 @@ signals:
     void playListRead();
     // The user chose another PlayList: the Save hint names it.
     void selectionChanged();
-    // The held PlayList was edited: Save follows it.
-    void modelsEdited();
+    // The held PlayList was edited: the window records the step (what:
+    // "Delete mark 3"; typing: keys typed into one field) and Save follows it.
+    void modelsEdited(const QString& what, bool typing);
     // A double click names a clip to show on the CLIPINF tab.
     void clipRequested(const QString& name);
 
@@ -131,7 +139,10 @@ private:
     QWidget* buildExtensionDataGroup();
     void connectViews();
     void connectEditors();
-    void edited();
+    void edited(const QString& what, bool typing = false);
+    bool saveAs(const std::string& name, ReadState state, const SaveOptions& options, const std::string& bdmvFolder);
+    // Every view from model_, the rows selected before staying selected where they exist.
+    void showHeld();
     void showUOFields();
     void showUOBoxes();
     void enableEditors();

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +33,7 @@
 #include "playlist/appinfo_editing.h"
 #include "playlist/chapter_files.h"
 #include "core/code_tables.h"
+#include "ui/edit_history.h"
 #include "disc/playlist_reading.h"
 #include "playlist/extension_data_editing.h"
 #include "playlist/mark_editing.h"
@@ -107,7 +109,7 @@ void PlaylistTab::bMExtDatEditClick() {
     if (!editExtensionData(this, caption, block, workDir_ ? workDir_() : QString(), &log_)) return;
     if (!replaceExtensionData(model_, block)) return;
     lMExtDat_->setText(q(extensionDataCaption(model_)));
-    emit modelsEdited();
+    edited("Replace ExtensionData of " + caption);
 }
 
 ReadState PlaylistTab::selectedReadState() const {
@@ -116,10 +118,18 @@ ReadState PlaylistTab::selectedReadState() const {
 }
 
 bool PlaylistTab::plsave(const SaveOptions& options, const std::string& bdmvFolder) {
-    const std::string name = currentName().toStdString();
+    return saveAs(currentName().toStdString(), selectedReadState(), options, bdmvFolder);
+}
+
+bool PlaylistTab::saveHeld(const SaveOptions& options, const std::string& bdmvFolder) {
+    const ReadState state = !heldName_.empty() && heldName_ != failedName_ ? ReadState::Whole : ReadState::NotRead;
+    return saveAs(heldName_, state, options, bdmvFolder);
+}
+
+bool PlaylistTab::saveAs(const std::string& name, ReadState state, const SaveOptions& options, const std::string& bdmvFolder) {
     if (name.empty() || !hasPlayItems()) return false;
     // The held PlayList written over a file it was not read from would replace that file.
-    if (!mayBeSaved(log_, name + ".mpls", selectedReadState())) return false;
+    if (!mayBeSaved(log_, name + ".mpls", state)) return false;
     auto bytes = writePlayList(model_);
     if (!bytes) {
         // The same lines as a save that fails later: the announcement, then the reason.
@@ -139,7 +149,7 @@ void PlaylistTab::hideStreamEditors() {
     }
 }
 
-void PlaylistTab::edited() { emit modelsEdited(); }
+void PlaylistTab::edited(const QString& what, bool typing) { emit modelsEdited(what, typing); }
 
 void PlaylistTab::enableEditors() {
     const bool held = hasPlayItems();
@@ -169,26 +179,26 @@ void PlaylistTab::connectEditors() {
     heAIUO2_->setMaxLength(8);
     ieAIpbc_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), this));
     connect(cbAIpbt_, &QComboBox::activated, this, [this](int item) {
-        if (hasPlayItems() && setPlaybackType(model_, item)) edited();
+        if (hasPlayItems() && setPlaybackType(model_, item)) edited("Change playback type");
     });
     connect(ieAIpbc_, &QLineEdit::textEdited, this, [this] {
         if (!hasPlayItems()) return;
         setPlaybackCount(model_, static_cast<std::uint16_t>(readDecimalLenient(text8(ieAIpbc_))));
-        edited();
+        edited("Change playback count", true);
     });
     for (auto [box, flag] : {std::pair{cbAIRA_, AppInfoFlag::RandomAccess}, std::pair{cbAIAM_, AppInfoFlag::AudioMix},
                              std::pair{cbAIBM_, AppInfoFlag::BypassMixer}}) {
         connect(box, &QCheckBox::clicked, this, [this, flag = flag](bool on) {
             if (!hasPlayItems()) return;
             setAppInfoFlag(model_, flag, on);
-            edited();
+            edited("Change AppInfoPlayList flags");
         });
     }
     auto uoTyped = [this] {
         if (!hasPlayItems()) return;
         setPlayListUOMask(model_, readHexLenient(text8(heAIUO_)), readHexLenient(text8(heAIUO2_)));
         showUOBoxes();
-        edited();
+        edited("Change UO mask", true);
     };
     connect(heAIUO_, &QLineEdit::textEdited, this, uoTyped);
     connect(heAIUO2_, &QLineEdit::textEdited, this, uoTyped);
@@ -198,20 +208,20 @@ void PlaylistTab::connectEditors() {
         const std::uint32_t word2 = leavePlayListUOWord2(model_);
         setTextIfDifferent(heAIUO2_, hexField8(word2));
         showUOBoxes();
-        if (word2 != before) edited();
+        if (word2 != before) edited("Change UO mask", true);
     });
     for (int bit = 0; bit < 32; ++bit) {
         connect(cbUO_[static_cast<std::size_t>(bit)], &QCheckBox::clicked, this, [this, bit](bool on) {
             if (!hasPlayItems() || !setPlayListUOBit(model_, bit, on)) return;
             showUOFields();
-            edited();
+            edited("Change UO mask");
         });
     }
     connect(cbUO2_30_, &QCheckBox::clicked, this, [this](bool on) {
         if (!hasPlayItems()) return;
         setPlayListUOWord2Bit30(model_, on);
         showUOFields();
-        edited();
+        edited("Change UO mask");
     });
     for (QLineEdit* e : {heAIUO_, heAIUO2_, ieAIpbc_}) {
         connect(e, &QLineEdit::returnPressed, this, [this] { cbAIpbt_->parentWidget()->setFocus(); });
@@ -228,14 +238,14 @@ void PlaylistTab::connectEditors() {
         const int row = markRow();
         if (row >= 0 && setMarkType(model_, static_cast<std::size_t>(row), item)) {
             redrawMark(row);
-            edited();
+            edited(QStringLiteral("Change mark %1 type").arg(row));
         }
     });
     connect(iePLMPI_, &QLineEdit::textEdited, this, [this] {
         const int row = markRow();
         if (row >= 0 && setMarkPlayItem(model_, static_cast<std::size_t>(row), readDecimalLenient(text8(iePLMPI_)))) {
             redrawMark(row);
-            edited();
+            edited(QStringLiteral("Change mark %1 PlayItem").arg(row), true);
         }
     });
     connect(iePLMhour_, &QLineEdit::textEdited, this, &PlaylistTab::markTimeLeft);
@@ -288,14 +298,14 @@ void PlaylistTab::connectEditors() {
         if (!selectedSubPath() || !setSubPathType(model_, static_cast<std::size_t>(row), item)) return;
         subPaths_->setRow(row, subPathRow(static_cast<std::size_t>(row), model_.PlayList.SubPaths[static_cast<std::size_t>(row)]));
         showSubPathEditor();
-        edited();
+        edited(QStringLiteral("Change SubPath %1").arg(row));
     });
     connect(cbSPrepeat_, &QComboBox::activated, this, [this](int item) {
         const int row = currentRow(sgSubPath_);
         if (!selectedSubPath() || !setSubPathRepeat(model_, static_cast<std::size_t>(row), item)) return;
         subPaths_->setRow(row, subPathRow(static_cast<std::size_t>(row), model_.PlayList.SubPaths[static_cast<std::size_t>(row)]));
         showSubPathEditor();
-        edited();
+        edited(QStringLiteral("Change SubPath %1").arg(row));
     });
 
     // Keys of the grids
@@ -350,7 +360,7 @@ void PlaylistTab::markTimeLeft() {
     setTextIfDifferent(iePLMsec_, QString::number(shown->seconds));
     setTextIfDifferent(iePLMms_, QString::number(shown->milliseconds));
     redrawMark(row);
-    if (model_.PlayListMark.marks[static_cast<std::size_t>(row)].mark_time_stamp != before) edited();
+    if (model_.PlayListMark.marks[static_cast<std::size_t>(row)].mark_time_stamp != before) edited(QStringLiteral("Change mark %1 time").arg(row), true);
 }
 
 void PlaylistTab::insertMark() {
@@ -365,7 +375,7 @@ void PlaylistTab::insertMark() {
     const auto row = navelo::insertMark(model_, last);
     if (!row) return;
     showMarks(static_cast<int>(*row));
-    edited();
+    edited(QStringLiteral("Insert mark %1").arg(*row));
 }
 
 void PlaylistTab::deleteMarks() {
@@ -380,7 +390,7 @@ void PlaylistTab::deleteMarks() {
     const auto deletion = navelo::deleteMarks(model_, static_cast<std::size_t>(top), static_cast<std::size_t>(bottom));
     if (!deletion) return;
     showMarks(deletion->selectRow ? static_cast<int>(*deletion->selectRow) : 0);
-    edited();
+    edited("Delete " + rangeText("mark", top, bottom));
 }
 
 // ---- Chapter files ----
@@ -435,7 +445,7 @@ bool PlaylistTab::importChapters(const QString& path) {
     }
     if (imported->chapters == 0) return true;
     showMarks(std::max(markRow(), 0));
-    edited();
+    edited(QStringLiteral("Import chapters from %1").arg(QFileInfo(path).fileName()));
     return true;
 }
 
@@ -480,7 +490,7 @@ void PlaylistTab::showStn(int selectRow) {
 void PlaylistTab::streamEdited(bool changed) {
     if (!changed) return;
     showStn(currentRow(sgStreamEntry_));
-    edited();
+    edited(QStringLiteral("Change stream %1 of PlayItem %2").arg(currentRow(sgStreamEntry_)).arg(currentRow(sgPLitem_)));
 }
 
 void PlaylistTab::insertStream() {
@@ -493,7 +503,7 @@ void PlaylistTab::insertStream() {
     if (!added) return;
     playItems_->setRow(playItem, playItemRow(static_cast<std::size_t>(playItem), model_.PlayList.PlayItems[static_cast<std::size_t>(playItem)]));
     showStn(static_cast<int>(*added));
-    edited();
+    edited(QStringLiteral("Insert stream %1 in PlayItem %2").arg(*added).arg(playItem));
 }
 
 void PlaylistTab::deleteStream() {
@@ -502,7 +512,7 @@ void PlaylistTab::deleteStream() {
     const auto deletion = navelo::deleteStream(model_, *ref);
     if (!deletion) return;
     showStn(deletion->selectRow ? static_cast<int>(*deletion->selectRow) : 0);
-    edited();
+    edited(QStringLiteral("Delete stream of PlayItem %1").arg(currentRow(sgPLitem_)));
 }
 
 // ---- SubPaths ----
@@ -527,16 +537,17 @@ void PlaylistTab::insertSubPath() {
     const auto added = navelo::insertSubPath(model_, selected);
     if (!added) return;
     showSubPaths(static_cast<int>(*added));
-    edited();
+    edited(QStringLiteral("Insert SubPath %1").arg(*added));
 }
 
 void PlaylistTab::deleteSubPath() {
     const TSubPath* path = selectedSubPath();
     if (!path) return;
-    const auto deletion = navelo::deleteSubPath(model_, static_cast<std::size_t>(currentRow(sgSubPath_)));
+    const int row = currentRow(sgSubPath_);
+    const auto deletion = navelo::deleteSubPath(model_, static_cast<std::size_t>(row));
     if (!deletion) return;
     showSubPaths(deletion->selectRow ? static_cast<int>(*deletion->selectRow) : 0);
-    edited();
+    edited(QStringLiteral("Delete SubPath %1").arg(row));
 }
 
 // ---- In-place editing ----
@@ -565,7 +576,7 @@ void PlaylistTab::playItemCellTyped(int row, int column, const QString& text) {
         sgSubPlayItemClick();
     }
     if (edit->marksMoved) showMarks(markRow());
-    if (edit->changed) edited();
+    if (edit->changed) edited(QStringLiteral("Change PlayItem %1").arg(row));
 }
 
 void PlaylistTab::subPlayItemCellTyped(int row, int column, const QString& text) {
@@ -576,7 +587,7 @@ void PlaylistTab::subPlayItemCellTyped(int row, int column, const QString& text)
     subPlayItems_->setRow(row, subPlayItemRow(static_cast<std::size_t>(row),
                                               model_.PlayList.SubPaths[subPath].SubPlayItems[static_cast<std::size_t>(row)]));
     if (edit.clipEntriesChanged) sgSubPlayItemClick();
-    if (edit.changed) edited();
+    if (edit.changed) edited(QStringLiteral("Change SubPlayItem %1 of SubPath %2").arg(row).arg(subPath));
 }
 
 bool PlaylistTab::editMode(const QTableView* grid) const {

@@ -150,6 +150,13 @@ void SoundView::showEntries(int select) {
     if (any) selectEntry(std::clamp(select, 0, static_cast<int>(m->index.entries.size()) - 1));
 }
 
+void SoundView::showRestored() {
+    LoadedDisc* disc = disc_;
+    const int entry = selectedEntry();
+    showSound(disc);
+    if (entry >= 0) selectEntry(std::min(entry, sounds_->rowCount() - 1));
+}
+
 int SoundView::selectedEntry() const {
     const TSND* m = shownSound();
     if (!m || m->index.entries.empty()) return -1;
@@ -189,7 +196,7 @@ bool SoundView::insertSoundFrom(const QString& wavFile) {
     if (!insertWavFile(*m, at, localPath(wavFile), log_)) return false;
     showEntries(static_cast<int>(at));
     sgSoundsClick();
-    emit modelsEdited();
+    emit modelsEdited(QStringLiteral("Insert sound entry %1").arg(at), false);
     return true;
 }
 
@@ -200,7 +207,7 @@ void SoundView::deleteSound() {
     deleteSoundEntry(*m, static_cast<std::size_t>(e));
     showEntries(e);
     sgSoundsClick();
-    emit modelsEdited();
+    emit modelsEdited(QStringLiteral("Delete sound entry %1").arg(e), false);
 }
 
 void SoundView::bbSoundPlayClick() {
@@ -280,7 +287,7 @@ void SoundView::bEditSndExtDatClick() {
     if (!editExtensionData(this, QStringLiteral("sound.bdmv"), block, workDir_ ? workDir_() : QString(), &log_)) return;
     replaceExtensionData(*m, block);
     lSNDExtDat_->setText(q(ExtDatCap(m->extension)));
-    emit modelsEdited();
+    emit modelsEdited("Replace ExtensionData of sound.bdmv", false);
 }
 
 }  // namespace navelo::ui

@@ -58,8 +58,12 @@ public:
     // group is shown and the file was read. True when it was written.
     bool soundsave(const SaveOptions& options, const std::string& bdmvFolder);
 
+    // sound.bdmv was put back (undo, redo): the entries show again, the selected one staying.
+    void showRestored();
+
 signals:
-    void modelsEdited();
+    // An entry inserted or deleted, or the ExtensionData replaced: what ("Delete sound entry 3").
+    void modelsEdited(const QString& what, bool typing);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -43,6 +43,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The title as the window shows it while nothing is edited: without the modified-mark placeholder.
+QString shownTitle(const QWidget& w) {
+    QString title = w.windowTitle();
+    return title.remove("[*]");
+}
+
 struct Window {
     TempDir store;
     std::unique_ptr<MainWindow> w;
@@ -75,7 +81,7 @@ TEST(MainWindow, LoadsAFolderGivenOnTheCommandLine) {
     TempDir dir;
     const std::string folder = makeDisc(dir / "MOVIE");
     Window win(arg(folder + "index.bdmv"));
-    EXPECT_EQ(win.w->windowTitle(), "Navelo v0.27b [MOVIE]");
+    EXPECT_EQ(shownTitle(*win.w), "Navelo v0.27b [MOVIE]");
     EXPECT_EQ(win.logLine(0), "Checking required files and directories...");
     EXPECT_EQ(win.logLine(1), "PLAYLIST folder: OK");
     // "PLAYLIST" blue, " folder: " plain, "OK" bold.
@@ -168,7 +174,7 @@ TEST(MainWindow, AFailedLoadClearsEveryViewOfTheDiscBefore) {
     Window win(arg(folder));
     auto label = [&](const char* name) { return win.w->findChild<QLabel*>(name)->text(); };
     auto combo = [&](const char* name) { return win.w->findChild<QComboBox*>(name); };
-    ASSERT_EQ(win.w->windowTitle(), "Navelo v0.27b [MOVIE]");
+    ASSERT_EQ(shownTitle(*win.w), "Navelo v0.27b [MOVIE]");
     ASSERT_EQ(label("lTitlenum"), "2 + 2 titles");
     ASSERT_EQ(win.w->findChild<QLineEdit*>("eContent")->text(), "ACME");
     ASSERT_TRUE(win.w->bdmvTab()->soundView()->isVisibleTo(win.w.get()));
@@ -180,7 +186,7 @@ TEST(MainWindow, AFailedLoadClearsEveryViewOfTheDiscBefore) {
     win.w->bdmvTab()->folderField()->setText(QString::fromStdString(empty.string() + "/"));
     win.w->bReadBDMVClick();
     EXPECT_EQ(win.logLines().last(), "Check failed.");
-    EXPECT_EQ(win.w->windowTitle(), "Navelo v0.27b");
+    EXPECT_EQ(shownTitle(*win.w), "Navelo v0.27b");
     EXPECT_FALSE(win.w->disc().loaded());
     for (const char* name : {"lTitlenum", "lObjects", "lIndexExtDat", "lObjExtDat"}) EXPECT_EQ(label(name), "") << name;
     EXPECT_EQ(win.w->findChild<QLineEdit*>("eContent")->text(), "");
@@ -232,7 +238,7 @@ TEST(MainWindow, AnIncompleteFolderIsShownReadOnly) {
     win.w->bReadBDMVClick();
     EXPECT_TRUE(win.logLines().contains("Check failed."));
     EXPECT_TRUE(win.w->disc().incomplete);
-    EXPECT_EQ(win.w->windowTitle(), "Navelo v0.27b [RIP] (incomplete)");
+    EXPECT_EQ(shownTitle(*win.w), "Navelo v0.27b [RIP] (incomplete)");
     EXPECT_TRUE(win.w->statusPanels()->panelText(1).startsWith(QString(" ") + kIncompleteFolderStatus + "; "))
         << win.w->statusPanels()->panelText(1).toStdString();
     EXPECT_FALSE(win.w->menuTab()->hasMenu());
@@ -309,7 +315,7 @@ TEST(MainWindow, SettingsSurviveARestart) {
     EXPECT_FALSE(again.w->optionsTab()->cbOSaveBACKUP()->isChecked());
     EXPECT_EQ(again.w->bdmvTab()->folderText().toStdString(), folder);
     EXPECT_TRUE(again.w->disc().checkPassed);
-    EXPECT_EQ(again.w->windowTitle(), "Navelo v0.27b [MOVIE]");
+    EXPECT_EQ(shownTitle(*again.w), "Navelo v0.27b [MOVIE]");
 }
 
 TEST(MainWindow, EditsCommandsAndSavesThemConsistently) {

@@ -71,7 +71,7 @@ TEST(UnsavedEdits, CloseAsksAndCancelKeepsTheWindowAndItsEdits) {
     EditedWindow e;
     EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
     e.editCommand();
-    EXPECT_EQ(e.w->unsavedFiles(), (QStringList{"MovieObject.bdmv", "index.bdmv"}));
+    EXPECT_EQ(e.w->unsavedFiles(), (QStringList{"MovieObject.bdmv"}));
     e.answer = UnsavedAnswer::Cancel;
     EXPECT_FALSE(e.w->close());
     EXPECT_EQ(e.asked, 1);
