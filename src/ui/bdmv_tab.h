@@ -72,6 +72,8 @@ public:
     void deleteObjects();
     void insertTitleLine();
     void deleteTitleLines();
+    // Shift+N: the selected command becomes a NOP and the next one is selected.
+    void makeSelectedNop();
     void saveProgramList(const QString& file, bool binary);
     // The two ExtensionData "Edit" buttons: the editor on a copy of the file's
     // block; after OK the block, its start address and the caption change.

@@ -24,6 +24,7 @@
 #include "navigation/object_title_editing.h"
 #include "navigation/program_list.h"
 #include "ui/bdmv_tab.h"
+#include "ui/dialog_folders.h"
 #include "ui/edit_history.h"
 #include "ui/grid_models.h"
 #include "ui/widgets.h"
@@ -247,6 +248,25 @@ void BdmvTab::connectEditors() {
     }
 
     for (QTableView* g : {sgCommands_, sgObject_, sgTitles_}) g->installEventFilter(this);
+    addGridActions(sgCommands_, {{"Insert command", "Ins", [this] { insertCommandLine(); }},
+                                 {"Delete commands", "Del", [this] { deleteCommandLines(); }},
+                                 {"Make NOP", "Shift+N", [this] { makeSelectedNop(); }},
+                                 {"Select all", "Ctrl+A", [this] { sgCommands_->selectAll(); }}});
+    addGridActions(sgObject_, {{"Insert movie object", "Ins", [this] { insertObject(); }},
+                               {"Delete movie objects", "Del", [this] { deleteObjects(); }}});
+    addGridActions(sgTitles_, {{"Insert title", "Ins", [this] { insertTitleLine(); }},
+                               {"Delete titles", "Del", [this] { deleteTitleLines(); }}});
+}
+
+void BdmvTab::makeSelectedNop() {
+    const int o = selectedObject(), r = selectedCommand();
+    if (!disc_ || o < 0 || r < 0) return;
+    if (const auto next = makeNop(disc_->movieObject, static_cast<std::size_t>(o), static_cast<std::size_t>(r))) {
+        refreshCommandRow(r);
+        selectCommandRow(static_cast<int>(*next));
+        showCommandInEditor();
+        emit modelsEdited(QStringLiteral("Make command %1 of movie object %2 a NOP").arg(r).arg(o), false);
+    }
 }
 
 int BdmvTab::selectedCommand() const {
@@ -600,13 +620,14 @@ void BdmvTab::bbSaveCommandsClick() {
     const bool binaryFirst = programFormat_ && programFormat_() == 1;
     const QString list = "List (*.lst)", binary = "Binary (*.bin)";
     QString filter = binaryFirst ? binary : list;
-    QFileDialog dialog(this, q(kProgramListDialogTitle), workDir_ ? workDir_() : QString(),
+    QFileDialog dialog(this, q(kProgramListDialogTitle), dialogStartFolder(this, kProgramLists, workDir_ ? workDir_() : QString()),
                        binaryFirst ? binary + ";;" + list : list + ";;" + binary);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(binaryFirst ? "bin" : "lst");
     dialog.selectFile(q(proposedProgramListName(static_cast<std::size_t>(o))));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) { dialog.setDefaultSuffix(f.contains("bin") ? "bin" : "lst"); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    rememberDialogFolder(this, kProgramLists, dialog.selectedFiles().front());
     saveProgramList(dialog.selectedFiles().front(), dialog.selectedNameFilter() == binary);
     sgCommands_->setFocus();
 }
@@ -616,7 +637,11 @@ void BdmvTab::saveProgramList(const QString& file, bool binary) {
     if (!disc_ || o < 0) return;
     const auto saved = navelo::saveProgramList(file.toStdString(), disc_->movieObject.objects.mobjs[static_cast<std::size_t>(o)],
                                                binary ? ProgramFormat::Binary : ProgramFormat::List);
-    if (!saved) QMessageBox::critical(this, "Navelo", q(saved.error().message));
+    if (!saved) {
+        QMessageBox::critical(this, "Navelo", q(saved.error().message));
+        return;
+    }
+    logWrittenFile(log_, file);
 }
 
 bool BdmvTab::eventFilter(QObject* watched, QEvent* event) {
@@ -637,14 +662,7 @@ bool BdmvTab::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() == Qt::Key_N && shift) {
-            const int o = selectedObject(), r = selectedCommand();
-            if (disc_ && o >= 0 && r >= 0) {
-                if (const auto next = makeNop(disc_->movieObject, static_cast<std::size_t>(o), static_cast<std::size_t>(r))) {
-                    refreshCommandRow(r);
-                    selectCommandRow(static_cast<int>(*next));
-                    showCommandInEditor();
-                }
-            }
+            makeSelectedNop();
             return true;
         }
     } else if (watched == sgTitles_) {

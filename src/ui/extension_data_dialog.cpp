@@ -1,5 +1,7 @@
 #include "ui/extension_data_dialog.h"
 
+#include "ui/dialog_folders.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -236,6 +238,7 @@ bool ExtensionDataDialog::saveTo(const QString& path) {
         return false;
     }
     showProblem({});
+    if (log_) logWrittenFile(*log_, target);
     return true;
 }
 
@@ -245,15 +248,19 @@ void ExtensionDataDialog::deleteBlock() {
 }
 
 void ExtensionDataDialog::bbLoadExtDatClick() {
-    const QString file = QFileDialog::getOpenFileName(this, "Load ExtensionData()", startFolder_, kFilter);
-    if (!file.isEmpty()) loadFrom(file);
+    const QString file =
+        QFileDialog::getOpenFileName(this, "Load ExtensionData()", dialogStartFolder(this, kExtensionDataFiles, startFolder_), kFilter);
+    if (file.isEmpty()) return;
+    rememberDialogFolder(this, kExtensionDataFiles, file);
+    loadFrom(file);
 }
 
 void ExtensionDataDialog::bbSaveExtDatClick() {
-    QFileDialog dialog(this, "Save ExtensionData()", startFolder_, kFilter);
+    QFileDialog dialog(this, "Save ExtensionData()", dialogStartFolder(this, kExtensionDataFiles, startFolder_), kFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("exd");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    rememberDialogFolder(this, kExtensionDataFiles, dialog.selectedFiles().front());
     saveTo(dialog.selectedFiles().front());
 }
 

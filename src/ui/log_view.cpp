@@ -1,14 +1,23 @@
 #include "ui/log_view.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "core/markup.h"
+#include "disc/file_mentions.h"
 
 namespace navelo::ui {
 
+namespace {
+
+constexpr const char* kLinkScheme = "navelo-file:";
+
+}  // namespace
+
 LogView::LogView(QWidget* parent) : QTextEdit(parent) {
+    viewport()->setMouseTracking(true);
     setObjectName("reLog");
     setReadOnly(true);
     setLineWrapMode(QTextEdit::NoWrap);
@@ -34,10 +43,36 @@ void LogView::appendMarkup(std::string_view markup) {
         if (seg.style.rgb) fmt.setForeground(QColor::fromRgb(*seg.style.rgb));
         else fmt.setForeground(palette().color(QPalette::Text));
         if (seg.style.pointSize) fmt.setFontPointSize(seg.style.pointSize);
-        cursor.insertText(QString::fromStdString(seg.text), fmt);
+        std::size_t done = 0;
+        for (const FileMention& m : fileMentions(seg.text)) {
+            cursor.insertText(QString::fromStdString(seg.text.substr(done, m.offset - done)), fmt);
+            QTextCharFormat link = fmt;
+            link.setAnchor(true);
+            link.setAnchorHref(QString::fromStdString(kLinkScheme + m.name));
+            link.setFontUnderline(true);
+            if (!seg.style.rgb) link.setForeground(palette().color(QPalette::Link));
+            cursor.insertText(QString::fromStdString(m.name), link);
+            done = m.offset + m.length;
+        }
+        cursor.insertText(QString::fromStdString(seg.text.substr(done)), fmt);
     }
     // Keep the newest line in view.
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* event) {
+    const bool link = anchorAt(event->position().toPoint()).startsWith(kLinkScheme);
+    viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    QTextEdit::mouseMoveEvent(event);
+}
+
+void LogView::mouseReleaseEvent(QMouseEvent* event) {
+    QTextEdit::mouseReleaseEvent(event);
+    const QString href = anchorAt(event->position().toPoint());
+    // A click, not the end of a selection drag.
+    if (event->button() == Qt::LeftButton && href.startsWith(kLinkScheme) && !textCursor().hasSelection()) {
+        emit fileLinkActivated(href.mid(static_cast<int>(std::string_view(kLinkScheme).size())));
+    }
 }
 
 void LogView::clearLog() {

@@ -1,5 +1,6 @@
 #pragma once
-// The Status tab's log: one styled paragraph per log line.
+// The Status tab's log: one styled paragraph per log line, the disc's file
+// names in it links that open the file on its tab.
 #include <QTextEdit>
 #include <string_view>
 
@@ -13,6 +14,14 @@ public:
     void appendMarkup(std::string_view markup);
     void clearLog();
     int lineCount() const { return hasLines_ ? document()->blockCount() : 0; }
+
+signals:
+    // A file name in the log was clicked ("00001.mpls", "index.bdmv").
+    void fileLinkActivated(const QString& name);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool hasLines_ = false;

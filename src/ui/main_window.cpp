@@ -30,6 +30,7 @@
 #include "core/save.h"
 #include "ui/bdjo_tab.h"
 #include "ui/bdmv_tab.h"
+#include "ui/dialog_folders.h"
 #include "ui/check_tab.h"
 #include "ui/clipinf_tab.h"
 #include "ui/execute_panel.h"
@@ -84,7 +85,9 @@ const char* kHistory = R"(0.27b
 MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> settings, QWidget* parent)
     : QMainWindow(parent), arguments_(std::move(arguments)), settings_(std::move(settings)) {
     setObjectName("TfMain");
+    new DialogFolders(settings_.get(), this);
     logView_ = new LogView;
+    connect(logView_, &LogView::fileLinkActivated, this, &MainWindow::openMentionedFile);
     panels_ = new StatusPanels(statusBar());
     sink_ = std::make_unique<GuiLogSink>(logView_, panels_);
     log_ = std::make_unique<Log>(*sink_);
@@ -509,15 +512,6 @@ void MainWindow::showSaveOutcome(const SaveReport& report) {
     }
 }
 
-void MainWindow::showPlayList(const QString& name, int playItemRow) {
-    // A name the list does not hold shows nothing rather than another PlayList.
-    if (!playlistTab_->selectPlaylist(name)) return;
-    playlistReadPending_ = false;
-    playlistTab_->readSelected();
-    showTab(Tab::Playlist);
-    if (playItemRow >= 0) playlistTab_->selectPlayItemRow(playItemRow);
-}
-
 void MainWindow::readPendingSelection() {
     const Tab tab = static_cast<Tab>(pages_->currentIndex());
     if (tab == Tab::Playlist && playlistReadPending_) {
@@ -530,43 +524,6 @@ void MainWindow::readPendingSelection() {
         bdjoReadPending_ = false;
         bdjoTab_->bReadBDJOClick();
     }
-}
-
-void MainWindow::showMapNode(MapNodeKind kind, const QString& id) {
-    const QStringList part = id.split(':');  // "playlist:00001", "playitem:00001:2", "object:3"
-    switch (kind) {
-        case MapNodeKind::PlayList: showPlayList(part.value(1), -1); break;
-        case MapNodeKind::PlayItem: showPlayList(part.value(1), part.value(2).toInt()); break;
-        case MapNodeKind::BdjObject: showBdjo(part.value(1)); break;
-        case MapNodeKind::Clip:
-            if (!clipinfTab_->selectClip(part.value(1))) break;
-            clipReadPending_ = false;
-            showTab(Tab::Clipinf);
-            clipinfTab_->bReadCIClick();
-            break;
-        case MapNodeKind::MovieObject:
-            bdmvTab_->selectObject(part.value(1).toInt());
-            showTab(Tab::Bdmv);
-            break;
-        case MapNodeKind::FirstPlay:
-        case MapNodeKind::TopMenu:
-        case MapNodeKind::Title: showTab(Tab::Bdmv); break;
-        default: break;  // menus, computed and missing nodes have no tab of their own
-    }
-}
-
-void MainWindow::showBdjo(const QString& name) {
-    showTab(Tab::Bdjo);
-    if (bdjoTab_->selectBdjo(name)) bdjoTab_->bReadBDJOClick();
-}
-
-void MainWindow::showAccessiblePlayList(const QString& name) {
-    // A name the PlayList list does not hold changes nothing.
-    if (!playlistTab_->selectPlaylist(name)) return;
-    playlistReadPending_ = false;
-    showTab(Tab::Playlist);
-    if (optionsTab_->autoRead()) playlistTab_->readSelected();
-    PageControlChange();
 }
 
 void MainWindow::PageControlChange() {

@@ -153,6 +153,8 @@ private:
     // A node clicked on the Map tab, on the tab that shows its file or entry.
     void showMapNode(MapNodeKind kind, const QString& id);
     void showAccessiblePlayList(const QString& name);
+    // A file name clicked in the log ("00001.mpls"): that file on its tab.
+    void openMentionedFile(const QString& name);
     // Shows where a run stopped: status, the next command in trace mode, the registers.
     void afterRun(const RunResult& result);
     void traceStepAt(int row);

@@ -33,6 +33,7 @@
 #include "playlist/appinfo_editing.h"
 #include "playlist/chapter_files.h"
 #include "core/code_tables.h"
+#include "ui/dialog_folders.h"
 #include "ui/edit_history.h"
 #include "disc/playlist_reading.h"
 #include "playlist/extension_data_editing.h"
@@ -310,6 +311,9 @@ void PlaylistTab::connectEditors() {
 
     // Keys of the grids
     for (QTableView* g : {sgPlayListMark_, sgStreamEntry_, sgSubPath_}) g->installEventFilter(this);
+    addGridActions(sgPlayListMark_, {{"Insert mark", "Ins", [this] { insertMark(); }}, {"Delete marks", "Del", [this] { deleteMarks(); }}});
+    addGridActions(sgStreamEntry_, {{"Insert stream", "Ins", [this] { insertStream(); }}, {"Delete stream", "Del", [this] { deleteStream(); }}});
+    addGridActions(sgSubPath_, {{"Insert SubPath", "Ins", [this] { insertSubPath(); }}, {"Delete SubPath", "Del", [this] { deleteSubPath(); }}});
 
     // In-place editing and its switch
     cellModel(playItems_)->typed = [this](int row, int column, const QString& text) { playItemCellTyped(row, column, text); };
@@ -416,9 +420,11 @@ void PlaylistTab::loadChapterClick() {
     const QString work = workDir_ ? workDir_() : QString();
     const QString folder = !work.isEmpty() ? work : q(folder_ ? folder_() : std::string());
     const QString proposed = q(proposedChapterFileName(currentName().toStdString(), chapterFormatOf(chapterFormat_)));
-    const QString path = QFileDialog::getOpenFileName(this, q(kOpenChapterDialogTitle), QDir(folder).filePath(proposed),
+    const QString start = dialogStartFolder(this, kChapterFiles, folder);
+    const QString path = QFileDialog::getOpenFileName(this, q(kOpenChapterDialogTitle), QDir(start).filePath(proposed),
                                                       dialogFilter(kChapterFileFilter));
     if (path.isEmpty()) return;
+    rememberDialogFolder(this, kChapterFiles, path);
     importChapters(path);
     sgPlayListMark_->setFocus();
 }
@@ -427,11 +433,12 @@ void PlaylistTab::saveChapterClick() {
     if (!hasPlayItems()) return;
     const QString work = workDir_ ? workDir_() : QString();
     const QString proposed = q(proposedChapterFileName(currentName().toStdString(), chapterFormatOf(chapterFormat_)));
-    QFileDialog dialog(this, q(kSaveChapterDialogTitle), work, dialogFilter(kChapterFileFilter));
+    QFileDialog dialog(this, q(kSaveChapterDialogTitle), dialogStartFolder(this, kChapterFiles, work), dialogFilter(kChapterFileFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    rememberDialogFolder(this, kChapterFiles, dialog.selectedFiles().front());
     exportChapters(dialog.selectedFiles().front());
     sgPlayListMark_->setFocus();
 }
@@ -456,6 +463,7 @@ bool PlaylistTab::exportChapters(const QString& path) {
         log_.erlog(written.error().message);
         return false;
     }
+    logWrittenFile(log_, path);
     return true;
 }
 

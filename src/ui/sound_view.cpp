@@ -20,6 +20,7 @@
 #include "sound/sound_import.h"
 #include "sound/sound_rows.h"
 #include "sound/wav_file.h"
+#include "ui/dialog_folders.h"
 #include "ui/extension_data_dialog.h"
 #include "ui/grid_models.h"
 #include "ui/wave_player.h"
@@ -53,6 +54,8 @@ SoundView::SoundView(Log& log, QWidget* parent) : QGroupBox("sound.bdmv", parent
     // The header and two entries at least.
     sgSounds_->setMinimumHeight(sgSounds_->verticalHeader()->defaultSectionSize() * 3 + 6);
     sgSounds_->installEventFilter(this);
+    addGridActions(sgSounds_, {{"Insert a WAV file", "Ins", [this] { insertSound(); }},
+                               {"Delete sound entry", "Shift+Del", [this] { deleteSound(); }}});
     v->addWidget(sgSounds_, 1);
 
     auto* buttons = new QVBoxLayout;
@@ -180,8 +183,9 @@ void SoundView::sgSoundsClick() {
 void SoundView::insertSound() {
     if (!sound()) return;
     const QString work = workDir_ ? workDir_() : QString();
-    const QString file = QFileDialog::getOpenFileName(this, kSelectSoundDialogTitle, work, waveFilter());
+    const QString file = QFileDialog::getOpenFileName(this, kSelectSoundDialogTitle, dialogStartFolder(this, kWaveFiles, work), waveFilter());
     if (file.isEmpty()) return;
+    rememberDialogFolder(this, kWaveFiles, file);
     insertSoundFrom(file);
     sgSounds_->setFocus();
 }
@@ -230,7 +234,7 @@ void SoundView::bbSaveSoundClick() {
     const int e = selectedEntry();
     if (e < 0) return;
     const QString work = workDir_ ? workDir_() : QString();
-    QFileDialog dialog(this, kSaveSoundDialogTitle, work, waveFilter());
+    QFileDialog dialog(this, kSaveSoundDialogTitle, dialogStartFolder(this, kWaveFiles, work), waveFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("wav");
     dialog.selectFile(q(soundExportFileName(entryNumber(e))));
@@ -242,7 +246,9 @@ bool SoundView::exportSound(const QString& wavFile) {
     const TSND* m = shownSound();
     const int e = selectedEntry();
     if (!m || e < 0) return false;
-    return exportWavFile(*m, static_cast<std::size_t>(e), localPath(wavFile), log_);
+    if (!exportWavFile(*m, static_cast<std::size_t>(e), localPath(wavFile), log_)) return false;
+    logWrittenFile(log_, wavFile);
+    return true;
 }
 
 bool SoundView::soundsave(const SaveOptions& options, const std::string& bdmvFolder) {

@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 
@@ -66,6 +67,20 @@ ExtensionDataRow addExtensionDataRow(QBoxLayout* row, const char* captionName, c
     row->addWidget(r.caption);
     row->addWidget(r.edit);
     return r;
+}
+
+void addGridActions(QAbstractItemView* grid, const std::vector<GridAction>& actions) {
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QStringList keys;
+    for (const GridAction& a : actions) {
+        // The keys stay with the grid's own key handling; the menu shows them in its shortcut column.
+        auto* action = new QAction(a.text + "\t" + a.keys, grid);
+        QObject::connect(action, &QAction::triggered, grid, [run = a.run] { run(); });
+        grid->addAction(action);
+        keys << a.keys + ": " + a.text.toLower();
+    }
+    const QString hint = grid->toolTip();
+    grid->setToolTip((hint.isEmpty() ? QString() : hint + "\n") + keys.join(", ") + " (or right-click)");
 }
 
 }  // namespace navelo::ui

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <array>
+#include <functional>
+#include <vector>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +32,16 @@ std::optional<bool> pickEditMode(QWidget* parent, QAbstractItemView* grid, const
 
 // "Reset": one empty row, disabled.
 void setGridEnabled(QTableView* grid, bool enabled);
+
+// An action a grid's keys already do: "Insert mark", "Ins".
+struct GridAction {
+    QString text;
+    QString keys;
+    std::function<void()> run;
+};
+// The grid's right-click menu offers the actions of its keys, each with its
+// keys beside it, and its tooltip names the keys: nothing is keys only.
+void addGridActions(QAbstractItemView* grid, const std::vector<GridAction>& actions);
 
 // The caption of a file's ExtensionData() and its (for now disabled) Edit
 // button, appended to a row as every tab shows them.
