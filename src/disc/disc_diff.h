@@ -13,10 +13,13 @@ namespace navelo {
 
 struct DiffChange {
     std::string file;    // path under the folder (BACKUP/ included), or the file's name
-    std::string path;    // field path in the model, "/" between steps; empty for a whole file
+    std::string path;    // field path in the model, "/" between steps; empty for a whole file. In A; in B for "added"
     std::string change;  // "changed", "added", "removed" or "bytes"
     std::optional<JsonModel> oldValue;
     std::optional<JsonModel> newValue;
+    // The same field in B where it moved because list elements before it were
+    // added or removed ("changed" only); empty when it did not.
+    std::string newPath;
 };
 
 struct DiffResult {
@@ -29,10 +32,16 @@ struct DiffResult {
 // sound.bdmv, .mpls, .clpi, .bdjo; nothing for other files or one that does
 // not read in whole.
 std::optional<JsonModel> fileModel(const std::string& path);
-// Two folders, or two files (then named by their own names).
+// Two folders, or two files (then named by their own names). Lists are
+// compared element by element after lining up their equal elements, so an
+// inserted element is one "added" change.
 DiffResult diffPaths(const std::string& a, const std::string& b);
 // "PLAYLIST/00001.mpls / PlayList / PlayItems / 2 / IN_time: 27000000 → 27045000".
 std::string diffLine(const DiffChange& change);
+// The same without the file: "PlayList / PlayItems / 2 / IN_time: 27000000 → 27045000".
+std::string diffFieldLine(const DiffChange& change);
+// A value as the lines show it: a coded field by its number, long values cut.
+std::string diffValueText(const std::optional<JsonModel>& value);
 JsonModel diffJson(const DiffResult& result);
 
 }  // namespace navelo
