@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <set>
 
 #include "bdjo/bdjo_file.h"
@@ -28,10 +28,23 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::optional<std::vector<std::uint8_t>> bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Whether two files hold the same bytes, read piece by piece: stream files
+// are far too big to hold whole. Nothing when either cannot be read.
+std::optional<bool> sameBytes(const fs::path& a, const fs::path& b, std::uint64_t sizeA, std::uint64_t sizeB,
+                              const std::function<bool()>& cancelled) {
+    std::ifstream inA(a, std::ios::binary), inB(b, std::ios::binary);
+    if (!inA || !inB) return std::nullopt;
+    if (sizeA != sizeB) return false;
+    constexpr std::size_t kPiece = 1 << 16;
+    std::vector<char> pieceA(kPiece), pieceB(kPiece);
+    for (std::uint64_t left = sizeA; left > 0;) {
+        if (cancelled && cancelled()) return std::nullopt;
+        const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(left, kPiece));
+        if (!inA.read(pieceA.data(), n) || !inB.read(pieceB.data(), n)) return std::nullopt;
+        if (!std::equal(pieceA.begin(), pieceA.begin() + n, pieceB.begin())) return false;
+        left -= static_cast<std::uint64_t>(n);
+    }
+    return true;
 }
 
 // A coded field {"value", "name"} compares as one value.
@@ -167,22 +180,23 @@ void compare(const std::string& file, const std::string& pathA, const std::strin
     if (a != b) out.push_back({file, pathA, "changed", a, b, pathB == pathA ? std::string() : pathB});
 }
 
-void compareFiles(const std::string& name, const fs::path& a, const fs::path& b, DiffResult& r) {
-    const auto bytesA = bytesOf(a);
-    const auto bytesB = bytesOf(b);
-    if (!bytesA || !bytesB) {
+void compareFiles(const std::string& name, const fs::path& a, const fs::path& b, DiffResult& r,
+                  const std::function<bool()>& cancelled) {
+    std::error_code ec, ecB;
+    const std::uint64_t sizeA = fs::file_size(a, ec), sizeB = fs::file_size(b, ecB);
+    const auto same = ec || ecB ? std::nullopt : sameBytes(a, b, sizeA, sizeB, cancelled);
+    if (cancelled && cancelled()) return;
+    if (!same) {
         r.errors.push_back(name + ": cannot be read");
         return;
     }
-    if (*bytesA == *bytesB) return;
+    if (*same) return;
     const auto modelA = fileModel(a.string());
     const auto modelB = fileModel(b.string());
     const std::size_t before = r.changes.size();
     if (modelA && modelB) compare(name, "", "", *modelA, *modelB, r.changes);
     // Whatever the models do not show still differs: say so.
-    if (r.changes.size() == before) {
-        r.changes.push_back({name, "", "bytes", JsonModel(bytesA->size()), JsonModel(bytesB->size()), {}});
-    }
+    if (r.changes.size() == before) r.changes.push_back({name, "", "bytes", JsonModel(sizeA), JsonModel(sizeB), {}});
 }
 
 std::set<std::string> filesUnder(const fs::path& root) {
@@ -235,7 +249,7 @@ std::optional<JsonModel> fileModel(const std::string& path) {
     return std::nullopt;
 }
 
-DiffResult diffPaths(const std::string& a, const std::string& b) {
+DiffResult diffPaths(const std::string& a, const std::string& b, const std::function<bool()>& cancelled) {
     DiffResult r;
     std::error_code ec;
     const bool dirA = fs::is_directory(a, ec), dirB = fs::is_directory(b, ec);
@@ -247,17 +261,19 @@ DiffResult diffPaths(const std::string& a, const std::string& b) {
     }
     if (!dirA) {
         const std::string nameA = fs::path(a).filename().string(), nameB = fs::path(b).filename().string();
-        compareFiles(nameA == nameB ? nameA : nameA + " → " + nameB, a, b, r);
+        compareFiles(nameA == nameB ? nameA : nameA + " → " + nameB, a, b, r, cancelled);
         return r;
     }
     const auto filesA = filesUnder(a), filesB = filesUnder(b);
     for (const auto& f : filesA) {
+        if (cancelled && cancelled()) break;
         if (!filesB.count(f)) r.changes.push_back({f, "", "removed", std::nullopt, std::nullopt, {}});
-        else compareFiles(f, fs::path(a) / f, fs::path(b) / f, r);
+        else compareFiles(f, fs::path(a) / f, fs::path(b) / f, r, cancelled);
     }
     for (const auto& f : filesB) {
         if (!filesA.count(f)) r.changes.push_back({f, "", "added", std::nullopt, std::nullopt, {}});
     }
+    if (cancelled && cancelled()) r.errors.push_back(kDiffCancelled);
     return r;
 }
 

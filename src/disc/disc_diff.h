@@ -3,6 +3,7 @@
 // built on the JSON models: files added and removed, the changed fields of
 // each file by path, and bytes that differ where the models agree (padding,
 // bytes the reader does not take), which are reported, never hidden.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ std::optional<JsonModel> fileModel(const std::string& path);
 // Two folders, or two files (then named by their own names). Lists are
 // compared element by element after lining up their equal elements, so an
 // inserted element is one "added" change.
-DiffResult diffPaths(const std::string& a, const std::string& b);
+// `cancelled`, asked between files and between pieces of a big one, stops
+// the comparison with kDiffCancelled among the errors.
+DiffResult diffPaths(const std::string& a, const std::string& b, const std::function<bool()>& cancelled = {});
+inline constexpr const char* kDiffCancelled = "Comparison cancelled";
 // "PLAYLIST/00001.mpls / PlayList / PlayItems / 2 / IN_time: 27000000 → 27045000".
 std::string diffLine(const DiffChange& change);
 // The same without the file: "PlayList / PlayItems / 2 / IN_time: 27000000 → 27045000".
