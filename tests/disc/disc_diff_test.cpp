@@ -13,12 +13,12 @@ using namespace navelo::test;
 namespace fs = std::filesystem;
 
 TEST(DiscDiff, StreamFilesAreNotReadWhole) {
-    // Sparse files of 6 GiB: held whole, they would not fit; of different
+    // Sparse files of 64 GiB: held whole, they would not fit in memory; of different
     // sizes, they differ without a byte being read.
     TempDir dir;
     writeFile(dir / "a" / "STREAM" / "00001.m2ts", {});
     writeFile(dir / "b" / "STREAM" / "00001.m2ts", {});
-    constexpr std::uintmax_t kSize = std::uintmax_t{6} << 30;
+    constexpr std::uintmax_t kSize = std::uintmax_t{64} << 30;
     fs::resize_file(dir / "a" / "STREAM" / "00001.m2ts", kSize);
     fs::resize_file(dir / "b" / "STREAM" / "00001.m2ts", kSize + 192);
     const DiffResult r = diffPaths((dir / "a").string(), (dir / "b").string());
