@@ -72,6 +72,7 @@ void MainWindow::compareFinished() {
     compareView_->show();
     compareView_->raise();
     log_->log("Compared: " + line);
+    log_->slog("Ready.", 0);
     log_->slog("Compared: " + summary, 1);
 }
 
