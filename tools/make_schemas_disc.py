@@ -57,8 +57,10 @@ DIFF = top("diff", "The structural difference of two BDMV folders or two files o
         "change": {"enum": ["changed", "added", "removed", "bytes"],
                    "description": "changed: a field's value; added/removed: a file or list element; bytes: bytes the model does not see"},
         "old": {"description": "The old value (absent for added)"},
-        "new": {"description": "The new value (absent for removed)"}}))})
-for k in ("old", "new"):
+        "new": {"description": "The new value (absent for removed)"},
+        "new_path": S("The same field's path in the new model, when list elements before it were added or removed "
+                      "(\"changed\" only; absent when it did not move)")}))})
+for k in ("old", "new", "new_path"):
     DIFF["properties"]["changes"]["items"]["required"].remove(k)
 
 SCHEMAS["disc"] = DISC

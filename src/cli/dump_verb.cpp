@@ -7,6 +7,7 @@
 
 #include "cli/grid_output.h"
 #include "cli/verbs.h"
+#include "disc/diff_review.h"
 #include "disc/disc_diff.h"
 #include "disc/disc_json.h"
 
@@ -33,8 +34,12 @@ int runDiff(const std::string& a, const std::string& b, bool json) {
     } else if (diff.equal()) {
         std::printf("%s and %s are equal\n", a.c_str(), b.c_str());
     } else {
-        std::printf("%s → %s: %zu change(s)\n", a.c_str(), b.c_str(), diff.changes.size());
-        for (const auto& c : diff.changes) std::printf("  %s\n", diffLine(c).c_str());
+        // Read like a review: a heading per file, its entries under it.
+        const auto review = reviewDiff(diff);
+        const std::size_t entries = reviewEntryCount(review);
+        std::printf("%s → %s: %zu %s in %zu %s\n", a.c_str(), b.c_str(), entries, entries == 1 ? "change" : "changes", review.size(),
+                    review.size() == 1 ? "file" : "files");
+        for (const auto& line : reviewLines(review)) std::printf("%s\n", line.c_str());
     }
     return diff.equal() ? 0 : 1;
 }

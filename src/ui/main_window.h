@@ -12,6 +12,7 @@
 #include "clip/progress_text.h"
 #include "clip/stream_extraction.h"
 #include "disc/check/disc_check.h"
+#include "disc/disc_diff.h"
 #include "disc/load_sequence.h"
 #include "menu/ig_loader.h"
 #include "disc/map/reference_graph.h"
@@ -31,12 +32,17 @@ class QTabWidget;
 class QTextBrowser;
 class QTimer;
 
+namespace navelo {
+struct FindingPlace;
+}
+
 namespace navelo::ui {
 
 class BdjoTab;
 class BdmvTab;
 class CheckTab;
 class ClipinfTab;
+class CompareView;
 class ExecutePanel;
 class RegisterPanel;
 class GuiLogSink;
@@ -124,6 +130,12 @@ public:
     // "Check disc": the check of the loaded folder runs on the worker thread
     // and its findings fill the Check tab.
     void runDiscCheck();
+    // File > Compare with…: the files on disk of the loaded folder against
+    // another BDMV folder, on the worker thread; the review shows as a tree.
+    void compareWith();
+    // The question for the other folder; tests answer it themselves.
+    void setCompareFolderQuestion(std::function<QString()> ask) { askCompareFolder_ = std::move(ask); }
+    CompareView* compareView() const { return compareView_; }
     // Reads the BDMV folder of path (the folder, its parent or a file inside it).
     void openFolder(const QString& path);
     // The folders loaded last, newest first (at most ten).
@@ -169,6 +181,9 @@ private:
     void discCheckFinished();
     // A finding double-clicked on the Check tab: its file on its tab, its row selected.
     void openFindingPlace(const Finding& finding);
+    // A place of a finding or of a comparison entry: its file on its tab, its row selected.
+    void openPlace(const FindingPlace& place);
+    void compareFinished();
     void buildCheckTab();
     void buildMenus();
     void noteSaved(const SaveReport& report);
@@ -262,6 +277,14 @@ private:
         Findings findings;
     };
     std::unique_ptr<DiscCheck> discCheck_;
+    // The comparison under way: the loaded folder (a), the other (b), the result.
+    struct Comparison {
+        std::string a, b;
+        DiffResult result;
+    };
+    std::unique_ptr<Comparison> comparison_;
+    CompareView* compareView_ = nullptr;
+    std::function<QString()> askCompareFolder_;
     PassTimer passTimer_;  // started with each pass (operationStart)
     int progressScale_ = 100;  // the pass's share of the progress bar
     std::thread worker_;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -71,12 +72,29 @@ void MainWindow::discCheckFinished() {
     else log_->slog(line, 1);
 }
 
-void MainWindow::openFindingPlace(const Finding& finding) {
-    const FindingPlace place = findingPlace(finding);
+void MainWindow::openFindingPlace(const Finding& finding) { openPlace(findingPlace(finding)); }
+
+namespace {
+
+// A row of a grid made current and selected, as a click would (the grids by their control names).
+bool selectGridRow(QWidget* tab, const char* grid, int row) {
+    auto* view = tab->findChild<QTableView*>(grid);
+    if (!view || !view->model() || row < 0 || row >= view->model()->rowCount()) return false;
+    view->setCurrentIndex(view->model()->index(row, 0));
+    view->selectRow(row);
+    view->scrollTo(view->model()->index(row, 0));
+    return true;
+}
+
+}  // namespace
+
+void MainWindow::openPlace(const FindingPlace& place) {
     const QString name = QString::fromStdString(place.name);
     switch (place.kind) {
         case FindingFileKind::Index:
             showTab(Tab::Bdmv);
+            // Titles count from 1 in the check's words.
+            if (place.title && selectGridRow(bdmvTab_, "sgTitles", *place.title - 1)) bdmvTab_->sgTitlesClick();
             break;
         case FindingFileKind::MovieObject:
             showTab(Tab::Bdmv);
@@ -87,6 +105,7 @@ void MainWindow::openFindingPlace(const Finding& finding) {
             break;
         case FindingFileKind::PlayList:
             showPlayList(name, place.playItem.value_or(-1));
+            if (place.mark) selectGridRow(playlistTab_, "sgPlayListMark", *place.mark);
             break;
         case FindingFileKind::Clip:
         case FindingFileKind::Stream:

@@ -51,6 +51,7 @@ void MainWindow::buildMenus() {
     recentMenu_ = file->addMenu("Open &Recent");
     recentMenu_->setObjectName("mnRecent");
     connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    file->addAction("&Compare with…", this, &MainWindow::compareWith)->setObjectName("actCompareWith");
     file->addSeparator();
     QAction* save = file->addAction("&Save", this, &MainWindow::bSaveClick);
     save->setObjectName("actSave");

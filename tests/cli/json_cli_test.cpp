@@ -171,8 +171,9 @@ TEST(JsonCli, DiffReportsFieldsFilesAndBytesTheModelDoesNotSee) {
     }
     const auto text = cli({"diff", a, b});
     EXPECT_EQ(text.status, 1) << text.err;
-    EXPECT_NE(text.out.find("PLAYLIST/00001.mpls / PlayList / PlayItems / 0 / IN_time: " + std::to_string(in) + " → " +
-                            std::to_string(moved)),
+    // A review: the file's heading, its field lines under it.
+    EXPECT_NE(text.out.find("PLAYLIST/00001.mpls: 1 change\n  PlayList / PlayItems / 0 / IN_time: " + std::to_string(in) + " → " +
+                            std::to_string(moved) + "\n"),
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("BDJO/00001.bdjo: removed"), std::string::npos) << text.out;
@@ -191,6 +192,34 @@ TEST(JsonCli, DiffReportsFieldsFilesAndBytesTheModelDoesNotSee) {
         }
     }
     EXPECT_TRUE(found) << json.dump(1);
+}
+
+TEST(JsonCli, DiffOfReservedBitsOnlyIsADifference) {
+    // The low 13 bits of an object's flags are reserved and not in the model: still a difference, exit 1.
+    TempDir dir;
+    writeFile(dir / "A" / "MovieObject.bdmv", movieObjectFile({{0, {{0x50400001, 1, 2}}}}));
+    writeFile(dir / "B" / "MovieObject.bdmv", movieObjectFile({{0x0001, {{0x50400001, 1, 2}}}}));
+    const auto text = cli({"diff", (dir / "A").string(), (dir / "B").string()});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("MovieObject.bdmv: bytes differ that the model does not show"), std::string::npos) << text.out;
+    const auto j = parsed(cli({"diff", (dir / "A").string(), (dir / "B").string(), "--json"}));
+    EXPECT_EQ(j["equal"], false);
+    ASSERT_EQ(j["changes"].size(), 1u);
+    EXPECT_EQ(j["changes"][0]["change"], "bytes");
+}
+
+TEST(JsonCli, DiffTextGroupsCommandsByMovieObject) {
+    TempDir dir;
+    writeFile(dir / "A" / "MovieObject.bdmv", movieObjectFile({{0, {{0x50400001, 1, 2}, {0x50400001, 2, 2}}}}));
+    writeFile(dir / "B" / "MovieObject.bdmv",
+              movieObjectFile({{0, {{0x50400001, 1, 3}, {0x21810000, 1, 0}, {0x50400001, 2, 2}}}}));
+    const auto text = cli({"diff", (dir / "A").string(), (dir / "B").string()});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("\nMovieObject.bdmv: 4 changes\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\n  Movie object 0: command 0 changed: Move GPR1, 2 → Move GPR1, 3\n"
+                            "  Movie object 0: command 1 added: Jump Title 1\n"),
+              std::string::npos)
+        << text.out;
 }
 
 TEST(JsonCli, DiffOfFilesWhoseModelsAgreeReportsTheBytes) {

@@ -18,7 +18,10 @@ std::string stemOf(const std::string& file) {
 
 }  // namespace
 
-FindingPlace findingPlace(const Finding& f) {
+FindingPlace findingPlace(const Finding& f) { return placeOf(f.file, f.where); }
+
+FindingPlace placeOf(const std::string& file, const std::string& where) {
+    const Finding f{Severity::Info, {}, file, where, std::nullopt, {}};
     FindingPlace place;
     if (f.file == "index.bdmv") place.kind = FindingFileKind::Index;
     else if (f.file == "MovieObject.bdmv") place.kind = FindingFileKind::MovieObject;

@@ -20,5 +20,8 @@ struct FindingPlace {
 };
 
 FindingPlace findingPlace(const Finding& finding);
+// The same from a file and a "where" text in the check's words; also the
+// place of an entry of a disc comparison. BACKUP/ copies have none.
+FindingPlace placeOf(const std::string& file, const std::string& where);
 
 }  // namespace navelo

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "disc/check/finding_place.h"
+#include "disc/diff_review.h"
+#include "support/disc_builder.h"
+#include "support/test_paths.h"
 
 namespace navelo {
 namespace {
@@ -51,6 +54,34 @@ TEST(FindingPlace, FileAndNumbersOfTheWhereText) {
     EXPECT_TRUE(findingPlace(first).firstPlay);
     first.where = "Top Menu";
     EXPECT_TRUE(findingPlace(first).topMenu);
+}
+
+// The entries of a disc comparison open on their tabs like findings; a BACKUP/
+// copy is not shown on any tab.
+TEST(FindingPlace, EntriesOfADiscComparison) {
+    using namespace navelo::test;
+    TempDir dir;
+    IndexLayout x;
+    x.titles = {{1, 0, 0, 0, {}}, {1, 0, 0, 1, {}}};
+    writeFile(dir / "a" / "index.bdmv", indexFile(x));
+    writeFile(dir / "a" / "BACKUP" / "index.bdmv", indexFile(x));
+    writeFile(dir / "a" / "MovieObject.bdmv", movieObjectFile({{0, {{0x50400001, 1, 2}}}, {0, {{0x50400001, 1, 2}}}}));
+    x.titles[1].object = 0;
+    writeFile(dir / "b" / "index.bdmv", indexFile(x));
+    writeFile(dir / "b" / "BACKUP" / "index.bdmv", indexFile(x));
+    writeFile(dir / "b" / "MovieObject.bdmv", movieObjectFile({{0, {{0x50400001, 1, 2}}}, {0, {{0x50400001, 1, 3}}}}));
+    std::vector<std::string> places;
+    for (const auto& file : reviewDiff(diffPaths((dir / "a").string(), (dir / "b").string()))) {
+        for (const auto& e : file.entries) {
+            const FindingPlace p = placeOf(file.file, e.where);
+            places.push_back(file.file + " " + std::to_string(static_cast<int>(p.kind)) + " " + std::to_string(p.title.value_or(-1)) +
+                             " " + std::to_string(p.object.value_or(-1)) + " " + std::to_string(p.command.value_or(-1)));
+        }
+    }
+    const auto kind = [](FindingFileKind k) { return std::to_string(static_cast<int>(k)); };
+    EXPECT_EQ(places, (std::vector<std::string>{"BACKUP/index.bdmv " + kind(FindingFileKind::Other) + " 2 -1 -1",
+                                                "MovieObject.bdmv " + kind(FindingFileKind::MovieObject) + " -1 1 0",
+                                                "index.bdmv " + kind(FindingFileKind::Index) + " 2 -1 -1"}));
 }
 
 }  // namespace
