@@ -66,8 +66,9 @@ BdmvTab::BdmvTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     objectSplitter_->setObjectName("spObjects");
     objectSplitter_->addWidget(split);
     objectSplitter_->addWidget(buildCommandGroup());
-    objectSplitter_->setStretchFactor(0, 1);
-    objectSplitter_->setStretchFactor(1, 1);
+    // The titles and objects above hold more rows than the commands of one object need.
+    objectSplitter_->setStretchFactor(0, 3);
+    objectSplitter_->setStretchFactor(1, 2);
     layout->addWidget(objectSplitter_, 1);
     connectEditors();
     connect(bEditIndexExtDat_, &QPushButton::clicked, this, &BdmvTab::bIndExDatEditClick);
@@ -140,10 +141,18 @@ QGroupBox* BdmvTab::buildIndexGroup() {
     entries->setColumnStretch(5, 1);
     v->addLayout(entries);
 
+    // The titles and the sound entries share the height by a splitter, so
+    // that neither is cut when the window is small or the scale large.
+    auto* titleSplit = new QSplitter(Qt::Vertical);
+    titleSplit->setObjectName("spTitles");
+    titleSplit->setChildrenCollapsible(false);
+    auto* titlePane = new QWidget;
+    auto* titleLayout = new QVBoxLayout(titlePane);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
     titles_ = new TextGridModel(kTitleGridHeader, this);
     sgTitles_ = makeGrid("sgTitles", "Titles", titles_);
     sgTitles_->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    v->addWidget(sgTitles_, 2);
+    titleLayout->addWidget(sgTitles_, 1);
 
     auto* editors = new QHBoxLayout;
     cbTitleNo_ = makeCombo("cbTitleNo", "Title number");
@@ -161,11 +170,15 @@ QGroupBox* BdmvTab::buildIndexGroup() {
         editors->addWidget(w);
     }
     editors->addStretch(1);
-    v->addLayout(editors);
+    titleLayout->addLayout(editors);
+    titleSplit->addWidget(titlePane);
 
     // Below the titles, sharing their height when the disc has a sound file.
     gbSound_ = new SoundView(log_);
-    v->addWidget(gbSound_, 1);
+    titleSplit->addWidget(gbSound_);
+    titleSplit->setStretchFactor(0, 2);
+    titleSplit->setStretchFactor(1, 1);
+    v->addWidget(titleSplit, 1);
 
     auto* labels = new QHBoxLayout;
     lTitlenum_ = new QLabel;

@@ -14,6 +14,7 @@
 #include "support/disc_builder.h"
 #include "support/test_paths.h"
 #include "ui/bdmv_tab.h"
+#include "ui/clipinf_tab.h"
 #include "ui/main_window.h"
 #include "ui/playlist_tab.h"
 
@@ -163,6 +164,34 @@ TEST(UnsavedEdits, ReadingAnotherPlayListOverAnEditedOneAsks) {
     ASSERT_TRUE(tab->selectPlaylist("00001"));
     tab->readSelected();
     EXPECT_EQ(tab->heldName(), "00001");
+    EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
+    EXPECT_EQ(e.asked, 2);
+}
+
+// Reading another clip over the one held, when that one has changes, asks about it.
+TEST(UnsavedEdits, ReadingAnotherClipOverAChangedOneAsks) {
+    EditedWindow e(true);
+    ui::ClipinfTab* tab = e.w->clipinfTab();
+    ASSERT_TRUE(tab->selectClip("00001"));
+    tab->bReadCIClick();
+    ASSERT_EQ(tab->heldName(), "00001");
+    TCLPI changed = *tab->clip();
+    changed.ClipInfo.TS_recording_rate += 1;
+    tab->holdModel("00001", changed);
+    ASSERT_EQ(e.w->unsavedFiles(), QStringList{"CLIPINF/00001.clpi"});
+
+    e.answer = UnsavedAnswer::Cancel;
+    ASSERT_TRUE(tab->selectClip("00002"));
+    tab->bReadCIClick();
+    EXPECT_EQ(e.listed, QStringList{"CLIPINF/00001.clpi"});
+    EXPECT_EQ(tab->heldName(), "00001");
+    EXPECT_EQ(tab->currentName(), "00001");
+    EXPECT_EQ(*tab->clip(), changed);
+
+    e.answer = UnsavedAnswer::Discard;
+    ASSERT_TRUE(tab->selectClip("00002"));
+    tab->bReadCIClick();
+    EXPECT_EQ(tab->heldName(), "00002");
     EXPECT_TRUE(e.w->unsavedFiles().isEmpty());
     EXPECT_EQ(e.asked, 2);
 }
