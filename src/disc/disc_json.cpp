@@ -108,11 +108,11 @@ private:
         appendKey(key);
     }
     void appendKey(std::string_view key) {
-        append(JsonModel(std::string(key)));
+        appendCompactJson(buffer_, JsonModel(std::string(key)));
         buffer_ += ':';
     }
     void append(const JsonModel& value) {
-        buffer_ += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        appendCompactJson(buffer_, value);
         if (buffer_.size() >= kFlushAt) flush();
     }
     void flush() {
