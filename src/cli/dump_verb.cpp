@@ -18,11 +18,12 @@ int runDump(const std::string& dir, bool json, bool streams, bool epMap) {
         printError("dump prints JSON only: give --json");
         return 2;
     }
-    const DiscJson dump = discJson(dir, {streams, epMap});
-    // A whole disc is read by programs, not people: one line, a fraction of the indented size.
-    printJson(dump.model, -1);
-    for (const auto& e : dump.errors) printError(e);
-    return dump.errors.empty() ? 0 : 1;
+    // A whole disc is read by programs, not people: one line, a fraction of the indented size,
+    // written file by file as it is read.
+    const auto errors = writeDiscJson(dir, {streams, epMap}, stdout);
+    std::fflush(stdout);
+    for (const auto& e : errors) printError(e);
+    return errors.empty() ? 0 : 1;
 }
 
 int runDiff(const std::string& a, const std::string& b, bool json) {

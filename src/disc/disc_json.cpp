@@ -38,6 +38,94 @@ public:
 
 constexpr std::uint8_t kIgCodingType = 0x91;
 
+// Takes the top object's members in their order; "files" comes as its own members.
+class DiscJsonSink {
+public:
+    virtual ~DiscJsonSink() = default;
+    virtual void member(std::string_view key, JsonModel value) = 0;
+    virtual void beginFiles() = 0;
+    virtual void file(std::string_view path, JsonModel model) = 0;
+    virtual void endFiles() = 0;
+};
+
+// Builds the one tree. Members go in by emplace_back into reserved room: an
+// ordered object that grows copies its members whole (their keys are const),
+// and [] looks every key up.
+class TreeSink : public DiscJsonSink {
+public:
+    TreeSink() { model_.get_ref<JsonModel::object_t&>().reserve(8); }
+    void member(std::string_view key, JsonModel value) override {
+        model_.get_ref<JsonModel::object_t&>().emplace_back(std::string(key), std::move(value));
+    }
+    void beginFiles() override { files_.clear(); }
+    void file(std::string_view path, JsonModel model) override { files_.emplace_back(std::string(path), std::move(model)); }
+    void endFiles() override {
+        JsonModel files = JsonModel::object();
+        auto& members = files.get_ref<JsonModel::object_t&>();
+        members.reserve(files_.size());
+        for (auto& [path, model] : files_) members.emplace_back(std::move(path), std::move(model));
+        files_.clear();
+        member("files", std::move(files));
+    }
+    JsonModel take() { return std::move(model_); }
+
+private:
+    JsonModel model_ = JsonModel::object();
+    std::vector<std::pair<std::string, JsonModel>> files_;
+};
+
+// Writes compact JSON, as JsonModel::dump(-1) does, through one large buffer.
+class TextSink : public DiscJsonSink {
+public:
+    explicit TextSink(std::FILE* out) : out_(out) { buffer_.reserve(kFlushAt + kFlushAt / 4); }
+    void member(std::string_view key, JsonModel value) override {
+        memberKey(key);
+        append(value);
+    }
+    void beginFiles() override {
+        memberKey("files");
+        buffer_ += '{';
+        firstFile_ = true;
+    }
+    void file(std::string_view path, JsonModel model) override {
+        if (!firstFile_) buffer_ += ',';
+        firstFile_ = false;
+        appendKey(path);
+        append(model);
+    }
+    void endFiles() override { buffer_ += '}'; }
+    void finish() {
+        buffer_ += firstMember_ ? "{}\n" : "}\n";
+        flush();
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = std::size_t{1} << 20;
+
+    void memberKey(std::string_view key) {
+        buffer_ += firstMember_ ? '{' : ',';
+        firstMember_ = false;
+        appendKey(key);
+    }
+    void appendKey(std::string_view key) {
+        appendCompactJson(buffer_, JsonModel(std::string(key)));
+        buffer_ += ':';
+    }
+    void append(const JsonModel& value) {
+        appendCompactJson(buffer_, value);
+        if (buffer_.size() >= kFlushAt) flush();
+    }
+    void flush() {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+        buffer_.clear();
+    }
+
+    std::FILE* out_;
+    std::string buffer_;
+    bool firstMember_ = true;
+    bool firstFile_ = true;
+};
+
 class DiscDumper {
 public:
     DiscDumper(const std::string& folder, const DiscJsonOptions& options) : options_(options) {
@@ -47,29 +135,28 @@ public:
         lines_ = std::move(sink.lines);
     }
 
-    DiscJson run() {
-        JsonModel files = JsonModel::object();
-        navigation(files);
+    // Gives the model to `out` in its order; returns the errors.
+    std::vector<std::string> run(DiscJsonSink& out) {
+        out.member("navelo_schema", jsonSchemaTag("disc"));
+        out.member("folder", disc_.folder);
+        out.member("load", {{"check_passed", disc_.checkPassed},
+                            {"incomplete", disc_.incomplete},
+                            {"missing", disc_.missing},
+                            {"read_errors", disc_.readErrors},
+                            {"checklist", lines_}});
+        out.beginFiles();
+        navigation(out);
         if (disc_.soundPresent) {
-            if (disc_.soundRead) files["AUXDATA/sound.bdmv"] = soundJson(disc_.sound);
+            if (disc_.soundRead) out.file("AUXDATA/sound.bdmv", soundJson(disc_.sound));
             else fail("AUXDATA/sound.bdmv", "not read (see the load checklist)");
         }
-        playLists(files);
+        playLists(out);
         JsonModel menus = JsonModel::object();
-        clips(files, menus);
-        bdjos(files);
-
-        JsonModel load = {{"check_passed", disc_.checkPassed},
-                          {"incomplete", disc_.incomplete},
-                          {"missing", disc_.missing},
-                          {"read_errors", disc_.readErrors},
-                          {"checklist", lines_}};
-        JsonModel model = {{"navelo_schema", jsonSchemaTag("disc")},
-                           {"folder", disc_.folder},
-                           {"load", std::move(load)},
-                           {"files", std::move(files)}};
-        if (options_.streams) model["ig_menus"] = std::move(menus);
-        model["cross_references"] = crossReferences();
+        clips(out, menus);
+        bdjos(out);
+        out.endFiles();
+        if (options_.streams) out.member("ig_menus", std::move(menus));
+        out.member("cross_references", crossReferences());
         if (disc_.aborted) fail(disc_.aborted->file, disc_.aborted->describe());
         if (!disc_.loaded()) fail(".", "the folder check failed (see the load checklist)");
         for (const auto& file : disc_.readErrors) {
@@ -77,8 +164,8 @@ public:
             for (const auto& e : errors_) known = known || e["file"] == file;
             if (!known) fail(file, "read with errors (see the load checklist)");
         }
-        model["errors"] = errors_;
-        return {std::move(model), std::move(errorTexts_)};
+        out.member("errors", std::move(errors_));
+        return std::move(errorTexts_);
     }
 
 private:
@@ -96,9 +183,9 @@ private:
         return std::move(*in);
     }
 
-    void navigation(JsonModel& files) {
+    void navigation(DiscJsonSink& out) {
         if (disc_.movieObjectRead) {
-            files["MovieObject.bdmv"] = movieObjectJson(disc_.movieObject);
+            out.file("MovieObject.bdmv", movieObjectJson(disc_.movieObject));
             if (disc_.movieObjectState != ReadState::Whole) fail("MovieObject.bdmv", "read in part (see the load checklist)");
         } else if (fs::exists(fs::path(disc_.folder) / kMovieObjectFileName)) {
             fail("MovieObject.bdmv", "not read (see the load checklist)");
@@ -112,12 +199,12 @@ private:
         if (read->titleCountError) return fail(kIndexFileName, "number of title: " + std::to_string(*read->titleCountError));
         std::optional<std::size_t> count;
         if (disc_.movieObjectRead) count = disc_.movieObject.objects.mobjs.size();
-        files[kIndexFileName] = indexJson(read->model, count);
+        out.file(kIndexFileName, indexJson(read->model, count));
         if (read->truncated) fail(kIndexFileName, read->truncated->describe());
         index_ = std::move(read->model);
     }
 
-    void playLists(JsonModel& files) {
+    void playLists(DiscJsonSink& out) {
         for (const auto& name : disc_.playlists) {
             const std::string file = "PLAYLIST/" + name + ".mpls";
             auto in = open(file);
@@ -132,12 +219,12 @@ private:
                 fail(file, cut->describe());
                 continue;
             }
-            files[file] = playListJson(read->model);
+            out.file(file, playListJson(read->model));
             playLists_.emplace(name, std::move(read->model));
         }
     }
 
-    void clips(JsonModel& files, JsonModel& menus) {
+    void clips(DiscJsonSink& out, JsonModel& menus) {
         for (const auto& name : disc_.clips) {
             const std::string file = "CLIPINF/" + name + ".clpi";
             auto in = open(file);
@@ -151,7 +238,7 @@ private:
                 fail(file, cut->describe());
                 continue;
             }
-            files[file] = clipJson(read->model, {options_.epMap});
+            out.file(file, clipJson(read->model, {options_.epMap}));
             if (options_.streams) igMenus(name, read->model, menus);
         }
     }
@@ -177,7 +264,7 @@ private:
         }
     }
 
-    void bdjos(JsonModel& files) {
+    void bdjos(DiscJsonSink& out) {
         for (const auto& name : disc_.bdjoFiles) {
             const std::string file = "BDJO/" + name + ".bdjo";
             auto in = open(file);
@@ -187,7 +274,7 @@ private:
                 fail(file, read.error().describe());
                 continue;
             }
-            files[file] = bdjoJson(*read);
+            out.file(file, bdjoJson(*read));
             bdjoPlayLists_.emplace(name, std::make_pair(read->TableOfAccessiblePlayLists.access_to_all_flag != 0,
                                                        read->TableOfAccessiblePlayLists.PlayList_file_names));
         }
@@ -287,6 +374,17 @@ private:
 
 }  // namespace
 
-DiscJson discJson(const std::string& folder, const DiscJsonOptions& options) { return DiscDumper(folder, options).run(); }
+DiscJson discJson(const std::string& folder, const DiscJsonOptions& options) {
+    TreeSink tree;
+    auto errors = DiscDumper(folder, options).run(tree);
+    return {tree.take(), std::move(errors)};
+}
+
+std::vector<std::string> writeDiscJson(const std::string& folder, const DiscJsonOptions& options, std::FILE* out) {
+    TextSink text(out);
+    auto errors = DiscDumper(folder, options).run(text);
+    text.finish();
+    return errors;
+}
 
 }  // namespace navelo

@@ -3,7 +3,9 @@
 // every file keyed by its path under the BDMV folder, the IG menus of the
 // clips on request, and the cross references between titles, objects,
 // PlayLists and clips. BACKUP/ is left out: its copies are the load's business.
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json_model.h"
@@ -21,6 +23,13 @@ struct DiscJson {
     std::vector<std::string> errors;
 };
 
+// The model as one tree.
 DiscJson discJson(const std::string& folder, const DiscJsonOptions& options);
+
+// The same model written to `out` as compact JSON and a newline, piece by
+// piece: each file's model is built, written and freed before the next is
+// read, so a disc of thousands of files never stands in memory as one tree.
+// Returns the errors, as discJson does.
+std::vector<std::string> writeDiscJson(const std::string& folder, const DiscJsonOptions& options, std::FILE* out);
 
 }  // namespace navelo
