@@ -9,7 +9,7 @@ namespace navelo {
 void addExtensionDataSpans(FieldSpans& spans, std::uint64_t start, const TExtensionData& block,
                            std::uint64_t fileSize) {
     if (block.empty() || start >= fileSize) return;
-    spans.add("ExtensionData", start, std::min(fileSize, start + 4 + std::uint64_t{block.length}));
+    spans.add("ExtensionData", start, start + 4 + std::uint64_t{block.length});
     // Entry addresses count from the start of the block.
     for (std::size_t i = 0; i < block.entries.size(); ++i) {
         const TExtDataEntry& e = block.entries[i];

@@ -7,7 +7,8 @@
 
 namespace navelo {
 
-// "ExtensionData" from start to the end of its length, and
+// "ExtensionData" from start to the end of its length (past the file's end
+// when the block is cut short: FieldSpans::within tells), and
 // "ExtensionData/entry[i]" for each entry whose data lies inside the file.
 // Nothing for an empty block or one that starts beyond the file.
 void addExtensionDataSpans(FieldSpans& spans, std::uint64_t start, const TExtensionData& block,

@@ -28,6 +28,10 @@ const FieldSpan* FieldSpans::nearest(std::string_view path) const {
     return nullptr;
 }
 
+bool FieldSpans::within(std::uint64_t size) const {
+    return std::all_of(spans_.begin(), spans_.end(), [size](const FieldSpan& s) { return s.end() <= size; });
+}
+
 std::string displayPath(std::string_view path) {
     std::string out;
     for (const char c : path) {

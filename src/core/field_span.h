@@ -31,6 +31,10 @@ public:
     // it ("PlayList/PlayItem[2]/STN_table" -> "PlayList/PlayItem[2]").
     const FieldSpan* nearest(std::string_view path) const;
 
+    // Whether every span lies inside a file of that size (a block whose
+    // length runs past the end marks a damaged file).
+    bool within(std::uint64_t size) const;
+
     const std::vector<FieldSpan>& all() const { return spans_; }
     bool empty() const { return spans_.empty(); }
     std::size_t size() const { return spans_.size(); }

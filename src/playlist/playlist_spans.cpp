@@ -11,6 +11,8 @@ FieldSpans playListSpans(std::span<const std::uint8_t> bytes) {
     FieldReader in("PlayList", std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     auto read = readPlayList(in);
     if (!read || read->truncated) return {};
+    // A read accepted with a part cut off is not a file to lay out.
+    if (incompleteRead(in, read->truncated) || !read->spans.within(bytes.size())) return {};
     return std::move(read->spans);
 }
 
