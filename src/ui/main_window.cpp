@@ -144,6 +144,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
         playlistEdited_ = false;
         mapTab->markStale();
     });
+    buildHexPane();
     buildMenus();
     v->addWidget(pages_, 1);
     optionsTab_->pairWith(menuOptions_);

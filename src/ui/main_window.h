@@ -39,6 +39,7 @@ class ClipinfTab;
 class ExecutePanel;
 class RegisterPanel;
 class GuiLogSink;
+class HexPane;
 class LogView;
 class MenuDisplayOptions;
 class MenuTab;
@@ -75,6 +76,9 @@ public:
     QPushButton* cancelButton() const { return bCancel_; }
     ExecutePanel* executePanel() const { return executePanel_; }
     RegisterPanel* registerPanel() const { return registerPanel_; }
+    // The bytes behind the selected row (View > Hex pane), and its toggle.
+    HexPane* hexPane() const { return hexPane_; }
+    QAction* hexPaneAction() const { return hexAction_; }
     PlayerRegisters& registers() { return regs_; }
     Engine& engine() { return engine_; }
     QProgressBar* progressBar() const { return progressBar_; }
@@ -164,6 +168,10 @@ private:
     void openFindingPlace(const Finding& finding);
     void buildCheckTab();
     void buildMenus();
+    // The hex pane and what makes it follow the selection (main_window_hex_pane.cpp).
+    void buildHexPane();
+    void queueHexPaneRefresh();
+    void refreshHexPane();
     void noteEdited(const std::string& file);
     void noteSaved(const SaveReport& report);
     UnsavedAnswer askAboutUnsaved(const QStringList& files);
@@ -207,6 +215,9 @@ private:
     QProgressBar* progressBar_;
     ExecutePanel* executePanel_;
     RegisterPanel* registerPanel_;
+    HexPane* hexPane_ = nullptr;
+    QAction* hexAction_ = nullptr;
+    bool hexRefreshQueued_ = false;
     bool closing_ = false;
 
     std::unique_ptr<WavePlayer> wavePlayer_;
