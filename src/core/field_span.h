@@ -59,6 +59,9 @@ struct SelectedPlace {
     FieldSpans spans;
     std::uint64_t base = 0;
     std::uint64_t fileSize = 0;  // 0: bytes.size()
+    // Another place that belongs to the selection (a sound entry's sample
+    // data), named beside it; empty when none.
+    std::string related;
 
     bool empty() const { return file.empty(); }
     std::uint64_t size() const { return fileSize != 0 ? fileSize : bytes.size(); }

@@ -1,5 +1,6 @@
 #include "sound/sound_spans.h"
 
+#include <string_view>
 #include <vector>
 
 #include "core/field_reader.h"
@@ -21,6 +22,9 @@ SelectedPlace soundPlace(const TSND& model, std::string path) {
     if (!bytes) return place;
     place.bytes = std::move(*bytes);
     place.spans = soundSpans(place.bytes);
+    // An entry's attributes are named with its sample data.
+    constexpr std::string_view kEntry = "SoundIndex/entry";
+    if (place.path.starts_with(kEntry)) place.related = "SoundData/entry" + place.path.substr(kEntry.size());
     return place;
 }
 

@@ -38,7 +38,7 @@ QString rowText(const SelectedPlace& place, std::uint64_t rowStart) {
 
 }  // namespace
 
-HexPane::HexPane(QWidget* parent) : QDockWidget("Bytes", parent) {
+HexPane::HexPane(QWidget* parent) : QDockWidget("Hex Pane", parent) {
     setObjectName("dkHexPane");
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
@@ -84,7 +84,7 @@ void HexPane::showPlace(const SelectedPlace& place) {
     const std::uint64_t startRow = firstRow > kContextRows ? firstRow - kContextRows : 0;
     const std::uint64_t fileRows = (place.size() + kRow - 1) / kRow;
     const std::uint64_t spanEndRow = (span_.end() + kRow - 1) / kRow;
-    const std::uint64_t endRow = std::min({fileRows, spanEndRow + kContextRows, startRow + kMaxRows});
+    const std::uint64_t endRow = std::min({fileRows, spanEndRow + 2 * kContextRows, startRow + kMaxRows});
     const std::uint64_t shownEnd = std::min(span_.end(), endRow * kRow);
 
     const QString sizeNote = span_.end() > shownEnd
@@ -97,6 +97,14 @@ void HexPane::showPlace(const SelectedPlace& place) {
                          .arg(QString("%1").arg(span_.offset, 8, 16, QChar('0')).toUpper())
                          .arg(span_.length)
                          .arg(sizeNote, QString::fromStdString(displayPath(span_.path)).toHtmlEscaped()));
+
+    if (const FieldSpan* related = place.related.empty() ? nullptr : place.spans.find(place.related)) {
+        header_->setText(header_->text() + QString("<br>with %1 at offset %2 ($%3), %4 byte(s)")
+                                               .arg(QString::fromStdString(displayPath(related->path)).toHtmlEscaped())
+                                               .arg(related->offset)
+                                               .arg(QString("%1").arg(related->offset, 8, 16, QChar('0')).toUpper())
+                                               .arg(related->length));
+    }
 
     QStringList lines;
     for (std::uint64_t r = startRow; r < endRow; ++r) lines << rowText(place, r * kRow);

@@ -16,10 +16,11 @@ namespace navelo::ui {
 class HexPane : public QDockWidget {
     Q_OBJECT
 public:
-    // Rows of 16 bytes shown at most, and rows of context before the field:
-    // a large file (sound.bdmv, IG data) is never formatted whole.
+    // Rows of 16 bytes shown at most, and rows of context around the field:
+    // a large file (sound.bdmv, IG data) is never formatted whole, a small
+    // one (index.bdmv, most PlayLists) is shown entire.
     static constexpr std::uint64_t kMaxRows = 256;
-    static constexpr std::uint64_t kContextRows = 4;
+    static constexpr std::uint64_t kContextRows = 16;
 
     explicit HexPane(QWidget* parent = nullptr);
 

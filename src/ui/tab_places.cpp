@@ -139,7 +139,8 @@ SelectedPlace ClipinfTab::selectedPlace() const {
             }
             row -= static_cast<int>(atcs[a].STC_sequences.size());
         }
-    } else if (within(focus, sgCI_)) {
+    } else if (within(focus, sgCI_) || (!within(focus, sgEPmap_) && sgCI_->currentIndex().isValid())) {
+        // Also where no grid has the focus yet: the stream row is what the tab shows selected.
         // The grid shows the streams of the last program sequence.
         const auto& sequences = clip_->ProgramInfo.program_sequences;
         path = sequences.empty() ? std::string("ProgramInfo")
