@@ -31,6 +31,7 @@ public:
 
     bool read();
     Error error() { return std::move(*error_); }
+    FieldSpans takeSpans() { return std::move(spans_); }
 
 private:
     bool fail(std::uint64_t offset, std::string path, std::string message) {
@@ -82,6 +83,7 @@ private:
     FieldReader& in_;
     TBDJO& m_;
     std::optional<Error> error_;
+    FieldSpans spans_;
 };
 
 std::uint64_t BdjoReader::headerOffset(std::string_view field) {
@@ -99,6 +101,7 @@ bool BdjoReader::readTerminalInfo() {
     if (!holds(kTerminalInfoFields, "TerminalInfo", "TerminalInfo")) return false;
     m_.TerminalInfo_length = in_.readlword();
     if (!fits(kTerminalInfoAt, m_.TerminalInfo_length, 4, "TerminalInfo")) return false;
+    spans_.add("TerminalInfo", kTerminalInfoAt, kTerminalInfoAt + 4 + m_.TerminalInfo_length);
     m_.default_font_file_name = in_.readstring(5);
     const std::uint8_t flags = in_.readbyte();
     m_.initial_HAVi_configuration_id = flags >> 4;
@@ -115,11 +118,14 @@ bool BdjoReader::readAppCacheInfo() {
     if (!holds(6, "AppCacheInfo", "AppCacheInfo")) return false;
     c.length = in_.readlword();
     if (!fits(at, c.length, 4, "AppCacheInfo")) return false;
+    spans_.add("AppCacheInfo", at, at + 4 + c.length);
     c.number_of_entries = in_.readbyte();
     in_.skip(1);
     if (!holds(c.number_of_entries * kAppCacheEntrySize, "AppCacheInfo/entries", "AppCacheInfo")) return false;
     c.entries.resize(c.number_of_entries);
     for (auto& e : c.entries) {
+        spans_.add(fmt::format("AppCacheInfo/entry[{}]", &e - c.entries.data()), in_.position(),
+                   in_.position() + kAppCacheEntrySize);
         e.entry_type = in_.readbyte();
         e.ref_to_name = in_.readstring(5);
         e.language_code = in_.readstring(3);
@@ -135,6 +141,7 @@ bool BdjoReader::readAccessiblePlayLists() {
     if (!holds(8, "TableOfAccessiblePlayLists", "TableOfAccessiblePlayLists")) return false;
     t.length = in_.readlword();
     if (!fits(at, t.length, 4, "TableOfAccessiblePlayLists")) return false;
+    spans_.add("TableOfAccessiblePlayLists", at, at + 4 + t.length);
     const std::uint16_t word = in_.readword();
     t.number_of_accessible_PlayLists = word >> 5;
     t.access_to_all_flag = (word >> 4) & 1;
@@ -146,6 +153,8 @@ bool BdjoReader::readAccessiblePlayLists() {
     }
     t.PlayList_file_names.reserve(t.number_of_accessible_PlayLists);
     for (std::size_t i = 0; i < t.number_of_accessible_PlayLists; ++i) {
+        spans_.add(fmt::format("TableOfAccessiblePlayLists/PlayList[{}]", i), in_.position(),
+                   in_.position() + kAccessiblePlayListSize);
         t.PlayList_file_names.push_back(in_.readstring(5));
         in_.skip(1);
     }
@@ -159,6 +168,7 @@ bool BdjoReader::readApplications() {
     if (!holds(6, "ApplicationManagementTable", "ApplicationManagementTable")) return false;
     t.length = in_.readlword();
     if (!fits(at, t.length, 4, "ApplicationManagementTable")) return false;
+    spans_.add("ApplicationManagementTable", at, at + 4 + t.length);
     t.number_of_applications = in_.readbyte();
     in_.skip(1);
     if (t.number_of_applications * kMinApplicationSize > in_.remaining()) {
@@ -169,8 +179,11 @@ bool BdjoReader::readApplications() {
     t.applications.reserve(t.number_of_applications);
     for (std::size_t i = 0; i < t.number_of_applications; ++i) {
         Tapplication a;
-        if (!readApplication(a, fmt::format("ApplicationManagementTable/application[{}]", i))) return false;
+        const std::string path = fmt::format("ApplicationManagementTable/application[{}]", i);
+        const std::uint64_t start = in_.position();
+        if (!readApplication(a, path)) return false;
         t.applications.push_back(std::move(a));
+        spans_.add(path, start, in_.position());
     }
     return true;
 }
@@ -267,6 +280,7 @@ bool BdjoReader::readParameters(Tapplication& a, const std::string& path) {
 bool BdjoReader::readKeyInterestTable() {
     if (!seekTo(m_.KeyInterestTable_start_address, "KeyInterestTable_start_address")) return false;
     if (!holds(4, "KeyInterestTable", "KeyInterestTable")) return false;
+    spans_.add("KeyInterestTable", in_.position(), in_.position() + 4);
     m_.KeyInterestTable = in_.readlword();
     return true;
 }
@@ -278,6 +292,7 @@ bool BdjoReader::readFileAccessInfo() {
     if (!holds(2, "FileAccessInfo", "FileAccessInfo")) return false;
     f.length = in_.readword();
     if (!fits(at, f.length, 2, "FileAccessInfo")) return false;
+    spans_.add("FileAccessInfo", at, at + 2 + f.length);
     f.directory_paths = in_.readstring(f.length);
     return true;
 }
@@ -289,6 +304,7 @@ bool BdjoReader::read() {
         return fail(0, "type_indicator", invalidBdjoMessage(withoutExtension(in_.name())));
     }
     if (!holds(24, "header", "header")) return false;
+    spans_.add("header", 0, kTerminalInfoAt);
     m_.TerminalInfo_start_address = in_.readlword();
     m_.AppCacheInfo_start_address = in_.readlword();
     m_.TableOfAccessiblePlayLists_start_address = in_.readlword();
@@ -302,9 +318,15 @@ bool BdjoReader::read() {
 }  // namespace
 
 Expected<TBDJO> readBdjo(FieldReader& in) {
+    FieldSpans unused;
+    return readBdjoWithSpans(in, unused);
+}
+
+Expected<TBDJO> readBdjoWithSpans(FieldReader& in, FieldSpans& spans) {
     TBDJO model;
     BdjoReader reader(in, model);
     if (!reader.read()) return reader.error();
+    spans = reader.takeSpans();
     return model;
 }
 

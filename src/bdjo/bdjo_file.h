@@ -5,6 +5,7 @@
 
 #include "bdjo/bdjo_model.h"
 #include "core/error.h"
+#include "core/field_span.h"
 
 namespace navelo {
 
@@ -17,6 +18,9 @@ class FieldReader;
 // overrun the length of their area. Nothing is sized by a count before the
 // file is known to hold what the count announces.
 Expected<TBDJO> readBdjo(FieldReader& in);
+// The same, noting where each block, cache entry, accessible PlayList and
+// application lies.
+Expected<TBDJO> readBdjoWithSpans(FieldReader& in, FieldSpans& spans);
 
 // ---- Log texts (name: the file name without extension) ----
 std::string readingBdjoMessage(std::string_view name);  // "Reading [bl]00000.bdjo[/bl]"

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/code_tables.h"
+#include "core/extension_data_spans.h"
 #include "core/field_reader.h"
 #include "core/record_buffer.h"
 #include "core/text.h"
@@ -32,7 +33,9 @@ public:
     }
 
     void clipInfo(TClipInfo& c) {
+        const std::uint64_t at = in_.position();
         c.length = in_.readlword();
+        block("ClipInfo", at, c.length);
         c.reserved1 = in_.readword();
         c.Clip_stream_type = in_.readbyte();
         c.application_type = in_.readbyte();
@@ -52,12 +55,14 @@ public:
             c.ATC_delta_reserved = in_.readbyte();
             c.number_of_ATC_delta_entries = in_.readbyte();
             for (int i = 0; i < c.number_of_ATC_delta_entries; ++i) {
+                const std::uint64_t entryAt = in_.position();
                 TATC_delta_entries e;
                 e.ATC_delta = in_.readlword();
                 e.following_Clip_Information_file_name = in_.readstring(5);
                 e.Clip_codec_identifier = in_.readstring(4);
                 e.reserved = in_.readbyte();
                 if (!ok(fmt::format("ClipInfo/ATC_delta[{}]", i))) return;
+                spans_.add(fmt::format("ClipInfo/ATC_delta[{}]", i), entryAt, in_.position());
                 c.ATC_delta_entries.push_back(std::move(e));
             }
         }
@@ -77,16 +82,19 @@ public:
     void sequenceInfo(std::uint32_t start, TSequenceInfo& s) {
         in_.seek(start);
         s.length = in_.readlword();
+        block("SequenceInfo", start, s.length);
         s.reserved = in_.readbyte();
         s.number_of_ATC_sequences = in_.readbyte();
         if (!ok("SequenceInfo")) return;
         for (int a = 0; a < s.number_of_ATC_sequences; ++a) {
+            const std::uint64_t atcAt = in_.position();
             TATC_sequences atc;
             atc.SPN_ATC_start = in_.readlword();
             atc.number_of_STC_sequences = in_.readbyte();
             atc.offset_STC_id = in_.readbyte();
             if (!ok(fmt::format("SequenceInfo/ATC_sequence[{}]", a))) return;
             for (int t = 0; t < atc.number_of_STC_sequences; ++t) {
+                const std::uint64_t stcAt = in_.position();
                 TSTC_sequences stc;
                 stc.PCR_PID = in_.readword();
                 stc.SPN_STC_start = in_.readlword();
@@ -94,19 +102,23 @@ public:
                 stc.presentation_end_time = in_.readlword();
                 if (!ok(fmt::format("SequenceInfo/ATC_sequence[{}]/STC_sequence[{}]", a, t))) break;
                 atc.STC_sequences.push_back(stc);
+                spans_.add(fmt::format("SequenceInfo/ATC_sequence[{}]/STC_sequence[{}]", a, t), stcAt, in_.position());
             }
             s.ATC_sequences.push_back(std::move(atc));
             if (failed_) return;
+            spans_.add(fmt::format("SequenceInfo/ATC_sequence[{}]", a), atcAt, in_.position());
         }
     }
 
     void programInfo(std::uint32_t start, TProgramInfo& p) {
         in_.seek(start);
         p.length = in_.readlword();
+        block("ProgramInfo", start, p.length);
         p.reserved = in_.readbyte();
         p.number_of_program_sequences = in_.readbyte();
         if (!ok("ProgramInfo")) return;
         for (int q = 0; q < p.number_of_program_sequences; ++q) {
+            const std::uint64_t sequenceAt = in_.position();
             TProgram_sequences ps;
             ps.SPN_program_sequence_start = in_.readlword();
             ps.program_map_PID = in_.readword();
@@ -114,6 +126,7 @@ public:
             ps.reserved = in_.readbyte();
             if (!ok(fmt::format("ProgramInfo/program_sequence[{}]", q))) return;
             for (int i = 0; i < ps.number_of_streams_in_ps; ++i) {
+                const std::uint64_t streamAt = in_.position();
                 TStreams_in_ps st;
                 st.stream_PID = in_.readword();
                 st.coding_info_length = in_.readbyte();
@@ -136,9 +149,11 @@ public:
                 in_.seek(attributesStart + st.coding_info_length);
                 if (!ok(fmt::format("ProgramInfo/program_sequence[{}]/stream[{}]", q, i))) break;
                 ps.streams.push_back(std::move(st));
+                spans_.add(fmt::format("ProgramInfo/program_sequence[{}]/stream[{}]", q, i), streamAt, in_.position());
             }
             p.program_sequences.push_back(std::move(ps));
             if (failed_) return;
+            spans_.add(fmt::format("ProgramInfo/program_sequence[{}]", q), sequenceAt, in_.position());
         }
     }
 
@@ -146,10 +161,12 @@ public:
         in_.seek(start);
         c.length = in_.readlword();
         if (c.length == 0 || !ok("CPI")) return;
+        block("CPI", start, c.length);
         c.CPI_type = in_.readword();
         c.reserved = in_.readbyte();
         c.number_of_stream_PID_entries = in_.readbyte();
         for (int i = 0; i < c.number_of_stream_PID_entries; ++i) {
+            const std::uint64_t entryAt = in_.position();
             TEP_map_entries e;
             e.stream_PID = in_.readword();
             const std::uint16_t w2 = in_.readword();
@@ -161,6 +178,7 @@ public:
             e.number_of_EP_fine_entries = (static_cast<std::uint32_t>(w3 & 3u) << 16) + w4;
             e.EP_map_for_one_stream_PID_start_address = in_.readlword();
             if (!ok(fmt::format("CPI/EP_map[{}]", i))) return;
+            spans_.add(fmt::format("CPI/EP_map[{}]", i), entryAt, in_.position());
             c.EP_map_entries.push_back(e);
         }
     }
@@ -169,6 +187,7 @@ public:
         in_.seek(start);
         m.ClipMark_length = in_.readlword();
         if (!ok("ClipMark")) return;
+        block("ClipMark", start, m.ClipMark_length);
         m.ClipMark_data = in_.readBytes(m.ClipMark_length);
         if (m.ClipMark_data.size() < m.ClipMark_length) irregular("ClipMark", "its length runs beyond the end of the file");
     }
@@ -187,7 +206,7 @@ public:
         in_.seek(m.ExtensionData_start_address);
         m.extension = ReadExtensionData(in_);
         if (m.extension.empty()) m.trailing = in_.readRest();
-        ok("ExtensionData");
+        if (ok("ExtensionData")) addExtensionDataSpans(spans_, m.ExtensionData_start_address, m.extension, in_.size());
     }
 
     // The bytes from where the fields read end up to the next block: the rest
@@ -202,9 +221,15 @@ public:
     }
 
     std::optional<Error> truncated() const { return truncated_; }
+    FieldSpans spans() const { return spans_; }
     std::optional<Error> unwritable() const { return unwritable_; }
 
 private:
+    // A block from its length field to the end of what its length counts.
+    void block(std::string path, std::uint64_t start, std::uint32_t length) {
+        spans_.add(std::move(path), start, start + 4 + std::uint64_t{length});
+    }
+
     // False once the file has ended: what follows is not there and is not made up.
     bool ok(const std::string& path) {
         if (in_.overrun() && !truncated_) {
@@ -225,6 +250,7 @@ private:
     std::optional<Error> truncated_;
     std::optional<Error> unwritable_;
     bool failed_ = false;
+    FieldSpans spans_;
 };
 
 
@@ -506,6 +532,8 @@ Expected<ClipRead> readClip(FieldReader& in) {
     r.extension(m);
     result.truncated = r.truncated();
     result.unwritable = r.unwritable();
+    result.spans = r.spans();
+    result.spans.add("header", 0, 40);
     return result;
 }
 

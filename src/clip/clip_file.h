@@ -7,6 +7,7 @@
 
 #include "clip/clip_model.h"
 #include "core/error.h"
+#include "core/field_span.h"
 
 namespace navelo {
 
@@ -21,6 +22,9 @@ struct ClipRead {
     // stream's coding_info_length is 0): the clip is shown, but its bytes
     // could not be written back in place, so it is not written.
     std::optional<Error> unwritable;
+    // Where ClipInfo, SequenceInfo, ProgramInfo with each stream, CPI, ClipMark
+    // and ExtensionData lie, with the entries of each.
+    FieldSpans spans;
     // Read in full and laid out as the writer lays it out: a clip to save.
     bool whole() const { return !truncated && !unwritable; }
 };

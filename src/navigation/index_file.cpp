@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/extension_data_spans.h"
 #include "core/field_reader.h"
 #include "core/text.h"
 #include "core/record_buffer.h"
@@ -76,10 +77,16 @@ Expected<IndexRead> readIndex(FieldReader& in, std::optional<std::size_t> movieO
         }
     }
 
+    result.spans.add("header", 0, 40);
+    result.spans.add("AppInfoBDMV", 40, in.position());
     TIndexes& x = m.indexes;
+    const std::uint64_t indexesAt = in.position();
     x.length = in.readlword();
+    result.spans.add("Indexes", indexesAt, indexesAt + 4 + x.length);
+    result.spans.add("Indexes/FirstPlayback", in.position(), in.position() + 12);
     x.FirstPlayback = readEntry(in, false, 0xFFFF);
     takeReferenceFromObjectList(x.FirstPlayback, movieObjectCount);
+    result.spans.add("Indexes/TopMenu", in.position(), in.position() + 12);
     x.TopMenu = readEntry(in, false, 0);
     takeReferenceFromObjectList(x.TopMenu, movieObjectCount);
 
@@ -91,16 +98,24 @@ Expected<IndexRead> readIndex(FieldReader& in, std::optional<std::size_t> movieO
     }
     x.number_of_Titles = count;
     x.Titles.reserve(count);
-    for (std::uint16_t i = 0; i < count; ++i) x.Titles.push_back(readEntry(in, true, i + 1));
+    for (std::uint16_t i = 0; i < count; ++i) {
+        result.spans.add(fmt::format("Indexes/Title[{}]", i + 1), in.position(), in.position() + 12);
+        x.Titles.push_back(readEntry(in, true, i + 1));
+    }
     if (in.overrun()) {
         result.truncated = Error{in.name(), in.size(), "Indexes",
                                  fmt::format("{} ends before its last title", kIndexFileName)};
     }
 
+    const std::uint64_t structureEnd = in.position();
     auto trailer = readTrailer(in, m.ExtensionData_start_address);
+    const std::uint64_t extensionAt = structureEnd + trailer.padding.size();
     m.padding = std::move(trailer.padding);
     m.extension = std::move(trailer.extension);
     m.trailing = std::move(trailer.trailing);
+    if (m.ExtensionData_start_address != 0) {
+        addExtensionDataSpans(result.spans, extensionAt, m.extension, in.size());
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/field_span.h"
 #include "core/extension_data.h"
 
 namespace navelo {
@@ -72,6 +73,9 @@ struct IndexRead {
     std::optional<std::uint32_t> titleCountError;
     // Set when the file ends before the fields it announces.
     std::optional<Error> truncated;
+    // Where the header, AppInfoBDMV, Indexes, first playback, top menu and each
+    // title ("Indexes/Title[1]", numbered as titles are) lie.
+    FieldSpans spans;
 };
 
 // movieObjectCount: the objects loaded from MovieObject.bdmv. With it, an HDMV

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/extension_data_spans.h"
 #include "core/field_reader.h"
 #include "core/text.h"
 #include "core/record_buffer.h"
@@ -26,7 +27,9 @@ Expected<MovieObjectRead> readMovieObject(FieldReader& in) {
     }
     m.ExtensionData_start_address = in.readlword();
     for (auto& b : m.reserved) b = in.readbyte();
+    result.spans.add("header", 0, 40);
     m.objects.length = in.readlword();
+    result.spans.add("MovieObjects", 40, 44 + std::uint64_t{m.objects.length});
     m.objects.reserved = in.readlword();
     m.objects.number_of_mobjs = in.readword();
 
@@ -41,6 +44,7 @@ Expected<MovieObjectRead> readMovieObject(FieldReader& in) {
             break;
         }
         Tmobject& o = m.objects.mobjs.emplace_back();
+        const std::uint64_t objectAt = in.position();
         const std::uint16_t flags = in.readword();
         const std::uint16_t count = in.readword();
         o.resume_intention_flag = (flags >> 15) & 1;
@@ -52,12 +56,14 @@ Expected<MovieObjectRead> readMovieObject(FieldReader& in) {
                 missing = fmt::format("MovieObjects/mobj[{}]/command[{}]", i, c);
                 break;
             }
+            result.spans.add(fmt::format("MovieObjects/mobj[{}]/command[{}]", i, c), in.position(), in.position() + 12);
             auto& cmd = o.navigation_commands.emplace_back();
             cmd.opword = in.readlword();
             cmd.destination = in.readlword();
             cmd.source = in.readlword();
         }
         o.number_of_navigation_commands = static_cast<std::uint16_t>(o.navigation_commands.size());
+        result.spans.add(fmt::format("MovieObjects/mobj[{}]", i), objectAt, in.position());
         if (!missing.empty()) break;
     }
     m.objects.number_of_mobjs = static_cast<std::uint16_t>(m.objects.mobjs.size());
@@ -69,10 +75,13 @@ Expected<MovieObjectRead> readMovieObject(FieldReader& in) {
                                  fmt::format("{} ends before its last movie object", kMovieObjectFileName)};
     }
 
+    const std::uint64_t structureEnd = in.position();
     auto trailer = readTrailer(in, m.ExtensionData_start_address);
+    const std::uint64_t extensionAt = structureEnd + trailer.padding.size();
     m.padding = std::move(trailer.padding);
     m.extension = std::move(trailer.extension);
     m.trailing = std::move(trailer.trailing);
+    if (m.ExtensionData_start_address != 0) addExtensionDataSpans(result.spans, extensionAt, m.extension, in.size());
     return result;
 }
 

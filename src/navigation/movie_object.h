@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/field_span.h"
 #include "core/extension_data.h"
 #include "navigation/command.h"
 
@@ -56,6 +57,8 @@ struct MovieObjectRead {
     // Set when the file ends before the objects and commands it announces;
     // what is missing reads as empty objects and NOP commands.
     std::optional<Error> truncated;
+    // Where the header, MovieObjects, each object and each command's 12 bytes lie.
+    FieldSpans spans;
 };
 
 // A wrong type indicator or version is an Error with the message "Format error MovieObject.bdmv".

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/extension_data_spans.h"
 #include "core/field_reader.h"
 #include "core/file_io.h"
 #include "core/record_buffer.h"
@@ -179,17 +180,23 @@ bool PlayListReader::readSTN(TSTN& stn, const std::string& path) {
                                 stn.number_of_secondary_audio_stream_entries + stn.number_of_secondary_video_stream_entries;
     if (!holds(items * kStreamItemSize, path, "PlayList")) return false;
 
-    auto readItems = [&](std::vector<TStreamItem>& list, std::size_t count) {
+    auto readItems = [&](std::vector<TStreamItem>& list, std::size_t count, std::string_view kind) {
         list.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) list.push_back(readStreamItem());
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t at = in_.position();
+            list.push_back(readStreamItem());
+            out_.spans.add(fmt::format("{}/{}[{}]", path, kind, i), at, in_.position());
+        }
     };
-    readItems(stn.primary_video, stn.number_of_primary_video_stream_entries);
-    readItems(stn.primary_audio, stn.number_of_primary_audio_stream_entries);
+    readItems(stn.primary_video, stn.number_of_primary_video_stream_entries, "primary_video");
+    readItems(stn.primary_audio, stn.number_of_primary_audio_stream_entries, "primary_audio");
     readItems(stn.PG_textST,
-              std::size_t{stn.number_of_PG_textST_stream_entries} + stn.number_of_PiP_PG_textST_stream_entries);
-    readItems(stn.IG, stn.number_of_IG_stream_entries);
+              std::size_t{stn.number_of_PG_textST_stream_entries} + stn.number_of_PiP_PG_textST_stream_entries,
+              "PG_textST");
+    readItems(stn.IG, stn.number_of_IG_stream_entries, "IG");
     stn.secondary_audio.reserve(stn.number_of_secondary_audio_stream_entries);
     for (std::size_t i = 0; i < stn.number_of_secondary_audio_stream_entries; ++i) {
+        const std::uint64_t start = in_.position();
         TSecAudio a;
         a.item = readStreamItem();
         a.number_of_primary_audio_ref_entries = in_.readbyte();
@@ -199,11 +206,13 @@ bool PlayListReader::readSTN(TSTN& stn, const std::string& path) {
             return false;
         }
         stn.secondary_audio.push_back(std::move(a));
+        out_.spans.add(fmt::format("{}/secondary_audio[{}]", path, i), start, in_.position());
     }
     stn.secondary_video.reserve(stn.number_of_secondary_video_stream_entries);
     for (std::size_t i = 0; i < stn.number_of_secondary_video_stream_entries; ++i) {
         TSecVideo v;
         const std::string at = fmt::format("{}/secondary_video[{}]", path, i);
+        const std::uint64_t start = in_.position();
         v.item = readStreamItem();
         v.number_of_secondary_audio_ref_entries = in_.readbyte();
         v.reserved = in_.readbyte();
@@ -212,6 +221,7 @@ bool PlayListReader::readSTN(TSTN& stn, const std::string& path) {
         in_.readbyte();
         if (!readRefs(v.number_of_PiP_PG_textST_ref_entries, v.PiP_PG_textST_stream_id_refs, at)) return false;
         stn.secondary_video.push_back(std::move(v));
+        out_.spans.add(at, start, in_.position());
     }
     return complete(path, "PlayList");
 }
@@ -246,7 +256,10 @@ bool PlayListReader::readPlayItem(TPlayItem& p, const std::string& path) {
         }
     }
     if (!complete(path, "PlayList")) return false;
-    return readSTN(p.STN_table, path + "/STN_table");
+    const std::uint64_t stnAt = in_.position();
+    if (!readSTN(p.STN_table, path + "/STN_table")) return false;
+    out_.spans.add(path + "/STN_table", stnAt, in_.position());
+    return true;
 }
 
 bool PlayListReader::readSubPath(TSubPath& sp, const std::string& path) {
@@ -261,6 +274,7 @@ bool PlayListReader::readSubPath(TSubPath& sp, const std::string& path) {
     sp.SubPlayItems.reserve(sp.number_of_SubPlayItems);
     for (std::size_t k = 0; k < sp.number_of_SubPlayItems; ++k) {
         const std::string at = fmt::format("{}/SubPlayItem[{}]", path, k);
+        const std::uint64_t start = in_.position();
         TSubPlayItem s;
         s.length = in_.readword();
         s.Clip_Information_file_name = in_.readstring(5);
@@ -285,6 +299,7 @@ bool PlayListReader::readSubPath(TSubPath& sp, const std::string& path) {
         }
         if (!complete(at, "PlayList")) return false;
         sp.SubPlayItems.push_back(std::move(s));
+        out_.spans.add(at, start, in_.position());
     }
     return true;
 }
@@ -305,15 +320,23 @@ bool PlayListReader::readPlayList() {
     pl.PlayItems.reserve(pl.number_of_PlayItems);
     for (std::size_t i = 0; i < pl.number_of_PlayItems; ++i) {
         TPlayItem p;
-        if (!readPlayItem(p, fmt::format("PlayList/PlayItem[{}]", i))) return false;
+        const std::string path = fmt::format("PlayList/PlayItem[{}]", i);
+        const std::uint64_t start = in_.position();
+        if (!readPlayItem(p, path)) return false;
         pl.PlayItems.push_back(std::move(p));
+        out_.spans.add(path, start, in_.position());
     }
     pl.SubPaths.reserve(pl.number_of_SubPaths);
     for (std::size_t j = 0; j < pl.number_of_SubPaths; ++j) {
         TSubPath sp;
-        if (!readSubPath(sp, fmt::format("PlayList/SubPath[{}]", j))) return false;
+        const std::string path = fmt::format("PlayList/SubPath[{}]", j);
+        const std::uint64_t start = in_.position();
+        if (!readSubPath(sp, path)) return false;
         pl.SubPaths.push_back(std::move(sp));
+        out_.spans.add(path, start, in_.position());
     }
+    const std::uint64_t at = out_.model.PlayList_start_address;
+    out_.spans.add("PlayList", at, at + 4 + pl.length);
     return true;
 }
 
@@ -326,7 +349,11 @@ bool PlayListReader::readMarks() {
     if (!fits(out_.model.PlayListMark_start_address, plm.length, "PlayListMark")) return false;
     if (!holds(plm.number_of_PlayList_marks * kMarkSize, "PlayListMark", "PlayListMark")) return false;
     plm.marks.resize(plm.number_of_PlayList_marks);
+    const std::uint64_t at = out_.model.PlayListMark_start_address;
+    out_.spans.add("PlayListMark", at, at + 4 + plm.length);
     for (auto& k : plm.marks) {
+        out_.spans.add(fmt::format("PlayListMark/mark[{}]", &k - plm.marks.data()), in_.position(),
+                       in_.position() + kMarkSize);
         k.reserved = in_.readbyte();
         k.mark_type = in_.readbyte();
         k.ref_to_PlayItem_id = in_.readword();
@@ -373,6 +400,8 @@ void PlayListReader::read() {
     a.lossless_may_bypass_mixer_flag = (flags >> 13) & 1;
     if (!complete("AppInfoPlayList", "AppInfoPlayList")) return;
     if (!fits(40, a.length, "AppInfoPlayList")) return;
+    out_.spans.add("header", 0, 40);
+    out_.spans.add("AppInfoPlayList", 40, 44 + std::uint64_t{a.length});
 
     if (!readPlayList()) return;
     // Without a PlayListMark block the model holds no marks at all (not even
@@ -384,6 +413,7 @@ void PlayListReader::read() {
         m.ExtensionData = ReadExtensionData(in_);
         if (!complete("ExtensionData", "ExtensionData")) return;
         if (!fits(m.ExtensionData_start_address, m.ExtensionData.length, "ExtensionData")) return;
+        addExtensionDataSpans(out_.spans, m.ExtensionData_start_address, m.ExtensionData, in_.size());
     }
     keepTrailingBytes();
 }

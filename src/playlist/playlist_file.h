@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/field_span.h"
 #include "playlist/playlist_model.h"
 
 namespace navelo {
@@ -20,6 +21,8 @@ struct PlayListRead {
     // before that point while the counts stay as read. Such a model may be
     // shown, but it is not a PlayList to save.
     std::optional<Error> truncated;
+    // Where each block, PlayItem, stream item, SubPath, SubPlayItem and mark lies.
+    FieldSpans spans;
 };
 
 // A wrong type indicator or version is an Error whose message is

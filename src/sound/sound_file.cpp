@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/extension_data_spans.h"
 #include "core/field_reader.h"
 #include "core/record_buffer.h"
 #include "core/text.h"
@@ -183,6 +184,15 @@ Expected<SoundRead> readSound(FieldReader& in) {
     }
     m.trailing = bytesBetween(in, position, afterData);
 
+    result.spans.add("header", 0, kSoundIndexAt);
+    result.spans.add("SoundIndex", kSoundIndexAt, indexEnd);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t at = kSoundEntriesAt + std::uint64_t{kSoundEntrySize} * i;
+        result.spans.add(entryPath(i), at, at + kSoundEntrySize);
+        const std::uint64_t begin = dataStart + entries[i].sound_data_start_address;
+        result.spans.add(fmt::format("SoundData/entry[{}]", i), begin, begin + entries[i].sound_data_length);
+    }
+
     if (m.ExtensionData_start_address != 0) {
         in.seek(m.ExtensionData_start_address);
         m.extension = ReadExtensionData(in);
@@ -190,6 +200,8 @@ Expected<SoundRead> readSound(FieldReader& in) {
         if (in.overrun() || std::uint64_t{m.extension.length} + 4 > available) {
             result.truncated = Error{in.name(), size, "ExtensionData",
                                      fmt::format("{} ends inside its ExtensionData()", kSoundFileName)};
+        } else {
+            addExtensionDataSpans(result.spans, m.ExtensionData_start_address, m.extension, size);
         }
     }
     return result;

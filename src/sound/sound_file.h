@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/field_span.h"
 #include "core/extension_data.h"
 
 namespace navelo {
@@ -74,6 +75,9 @@ struct SoundRead {
     // holds; the block is kept as read. A file whose header, SoundIndex or
     // sound data is cut short or inconsistent is refused as a whole instead.
     std::optional<Error> truncated;
+    // Where the SoundIndex, each entry's attributes ("SoundIndex/entry[i]")
+    // and its sample data ("SoundData/entry[i]") lie.
+    FieldSpans spans;
 };
 
 // A wrong type indicator or version is an Error "Format error sound.bdmv";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_span.h"
 #include "bdjo/bdjo_model.h"
 #include "core/log.h"
 
@@ -46,6 +47,8 @@ public:
     void sgAccPLsDblClick(int row, int column);
 
     const TBDJO& model() const { return model_; }
+    // The selected row or field as a place in the tab's file (tab_places.cpp).
+    SelectedPlace selectedPlace() const;
 
 signals:
     // A double click names an accessible PlayList to show on the PLAYLIST tab.

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/field_span.h"
 #include "disc/load_sequence.h"
 #include "navigation/command_codec.h"
 #include "core/log.h"
@@ -47,6 +48,8 @@ public:
     void showDisc(LoadedDisc* disc);
 
     int selectedObject() const;
+    // The selected row or field as a place in the tab's file (tab_places.cpp).
+    SelectedPlace selectedPlace() const;
     int selectedTitle() const;
     void selectObject(int index);  // setObjectSG
     void sgObjectClick();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_span.h"
 #include "clip/clip_model.h"
 #include "clip/stream_extraction.h"
 #include "core/error.h"
@@ -73,6 +74,8 @@ public:
     bool hasClip() const { return clip_.has_value(); }
     const TCLPI* clip() const { return clip_ ? &*clip_ : nullptr; }
     QString currentName() const;
+    // The selected row or field as a place in the tab's file (tab_places.cpp).
+    SelectedPlace selectedPlace() const;
     QComboBox* clipList() const { return cbClipinf_; }
     // Asked before a read replaces the clip held (its name given); false keeps it.
     void setReadGuard(std::function<bool(const std::string& held)> guard) { readGuard_ = std::move(guard); }

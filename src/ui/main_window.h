@@ -46,6 +46,7 @@ class CompareView;
 class ExecutePanel;
 class RegisterPanel;
 class GuiLogSink;
+class HexPane;
 class LogView;
 class MapTab;
 class MenuDisplayOptions;
@@ -83,6 +84,9 @@ public:
     QPushButton* cancelButton() const { return bCancel_; }
     ExecutePanel* executePanel() const { return executePanel_; }
     RegisterPanel* registerPanel() const { return registerPanel_; }
+    // The bytes behind the selected row (View > Hex pane), and its toggle.
+    HexPane* hexPane() const { return hexPane_; }
+    QAction* hexPaneAction() const { return hexAction_; }
     PlayerRegisters& registers() { return regs_; }
     Engine& engine() { return engine_; }
     QProgressBar* progressBar() const { return progressBar_; }
@@ -186,6 +190,14 @@ private:
     void compareFinished();
     void buildCheckTab();
     void buildMenus();
+<<<<<<< HEAD
+=======
+    // The hex pane and what makes it follow the selection (main_window_hex_pane.cpp).
+    void buildHexPane();
+    void queueHexPaneRefresh();
+    void refreshHexPane();
+    void noteEdited(const std::string& file);
+>>>>>>> hexpane
     void noteSaved(const SaveReport& report);
     void connectHistory();
     void buildUndoActions(QMenu* edit);
@@ -239,6 +251,9 @@ private:
     QProgressBar* progressBar_;
     ExecutePanel* executePanel_;
     RegisterPanel* registerPanel_;
+    HexPane* hexPane_ = nullptr;
+    QAction* hexAction_ = nullptr;
+    bool hexRefreshQueued_ = false;
     bool closing_ = false;
 
     std::unique_ptr<WavePlayer> wavePlayer_;

@@ -36,6 +36,7 @@ const char* kShortcutText = R"(<table cellpadding="3">
 <tr><td><b>Ctrl+F</b></td><td>Find where the PlayList or clip shown is used</td></tr>
 <tr><td><b>Ctrl+1</b> ... <b>Ctrl+9</b></td><td>Show the first to ninth tab</td></tr>
 <tr><td><b>F7</b></td><td>Check the disc</td></tr>
+<tr><td><b>Ctrl+H</b></td><td>Show or hide the hex pane: the bytes behind the selected row</td></tr>
 <tr><td><b>Alt</b>+underlined letter</td><td>A tab or a button</td></tr>
 <tr><td><b>Insert</b> / <b>Shift+Del</b></td><td>Insert or delete a row in the grid that has the focus</td></tr>
 </table>)";
@@ -78,6 +79,8 @@ void MainWindow::buildMenus() {
         QAction* show = view->addAction(caption, this, [this, i] { pages_->setCurrentIndex(i); });
         show->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
     }
+    view->addSeparator();
+    view->addAction(hexAction_);
 
     QMenu* tools = menuBar()->addMenu("&Tools");
     tools->addAction(checkAction_);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/field_span.h"
 #include "core/grid_text.h"
 
 #include "menu/ig_model.h"
@@ -86,6 +87,8 @@ public:
     MenuState menuState() const;
     void restoreMenuState(const MenuState& state);
     const IgMenu* menu() const { return menu_.get(); }
+    // The selected row or field as a place in the tab's file (tab_places.cpp).
+    SelectedPlace selectedPlace() const;
     MenuPictures* pictures() const { return pictures_.get(); }
 
     // The page list selection; -1 without a menu.

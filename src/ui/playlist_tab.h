@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_span.h"
 #include "core/log.h"
 #include "core/save.h"
 #include "playlist/playlist_model.h"
@@ -72,6 +73,8 @@ public:
     QString currentName() const;
     bool hasPlayItems() const { return model_.PlayList.number_of_PlayItems != 0; }
     const TMPLS& model() const { return model_; }
+    // The selected row or field as a place in the tab's file (tab_places.cpp).
+    SelectedPlace selectedPlace() const;
     // Asked before a read replaces the PlayList held (its name given); false keeps it.
     void setReadGuard(std::function<bool(const std::string& held)> guard) { readGuard_ = std::move(guard); }
     // The name the PlayList held was read from ("00001"); empty when none is held.
