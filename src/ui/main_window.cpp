@@ -146,11 +146,8 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
         playlistEdited_ = false;
         mapTab->markStale();
     });
-<<<<<<< HEAD
     connectHistory();
-=======
     buildHexPane();
->>>>>>> hexpane
     buildMenus();
     v->addWidget(pages_, 1);
     optionsTab_->pairWith(menuOptions_);

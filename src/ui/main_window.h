@@ -190,14 +190,10 @@ private:
     void compareFinished();
     void buildCheckTab();
     void buildMenus();
-<<<<<<< HEAD
-=======
     // The hex pane and what makes it follow the selection (main_window_hex_pane.cpp).
     void buildHexPane();
     void queueHexPaneRefresh();
     void refreshHexPane();
-    void noteEdited(const std::string& file);
->>>>>>> hexpane
     void noteSaved(const SaveReport& report);
     void connectHistory();
     void buildUndoActions(QMenu* edit);

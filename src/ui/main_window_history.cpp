@@ -133,6 +133,7 @@ void MainWindow::applyState(const DocumentKey& key, const DocumentState& state) 
     }
     restoring_ = false;
     if (mapTab_) mapTab_->markStale();
+    queueHexPaneRefresh();
     refreshModified();
 }
 
