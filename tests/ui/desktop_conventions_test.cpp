@@ -108,8 +108,10 @@ TEST(DesktopConventions, FileDialogsStartWhereTheirKindLastEnded) {
     EXPECT_EQ(ui::dialogStartFolder(win.w->playlistTab(), ui::kChapterFiles, fallback), QString::fromStdString(chapters.string()));
     EXPECT_EQ(ui::dialogStartFolder(win.w->playlistTab(), ui::kWaveFiles, fallback), fallback) << "each kind its own folder";
     // A dialog of a tab (the ExtensionData editor) finds the window's folders too.
-    QDialog dialog(win.w->playlistTab());
-    EXPECT_EQ(ui::dialogStartFolder(&dialog, ui::kChapterFiles, fallback), QString::fromStdString(chapters.string()));
+    {
+        QDialog dialog(win.w->playlistTab());
+        EXPECT_EQ(ui::dialogStartFolder(&dialog, ui::kChapterFiles, fallback), QString::fromStdString(chapters.string()));
+    }
     win.w.reset();
     auto again = win.open();
     EXPECT_EQ(ui::dialogStartFolder(again->playlistTab(), ui::kChapterFiles, fallback), QString::fromStdString(chapters.string()));
