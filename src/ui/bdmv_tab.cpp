@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
@@ -69,7 +70,17 @@ BdmvTab::BdmvTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     // The titles and objects above hold more rows than the commands of one object need.
     objectSplitter_->setStretchFactor(0, 3);
     objectSplitter_->setStretchFactor(1, 2);
-    layout->addWidget(objectSplitter_, 1);
+    objectSplitter_->setChildrenCollapsible(false);
+    // A window too small for the grids' rows (a small screen, a large scale) scrolls the tab.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("saBDMV");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(objectSplitter_);
+    layout->addWidget(scroll, 1);
+    keepRowsVisible(sgTitles_, 3);
+    keepRowsVisible(sgObject_, 4);
+    keepRowsVisible(sgCommands_, 4);
     connectEditors();
     connect(bEditIndexExtDat_, &QPushButton::clicked, this, &BdmvTab::bIndExDatEditClick);
     connect(bEditObjExtDat_, &QPushButton::clicked, this, &BdmvTab::bObjExtDatEditClick);
@@ -176,7 +187,7 @@ QGroupBox* BdmvTab::buildIndexGroup() {
     // Below the titles, sharing their height when the disc has a sound file.
     gbSound_ = new SoundView(log_);
     titleSplit->addWidget(gbSound_);
-    titleSplit->setStretchFactor(0, 2);
+    titleSplit->setStretchFactor(0, 3);
     titleSplit->setStretchFactor(1, 1);
     v->addWidget(titleSplit, 1);
 
@@ -491,7 +502,9 @@ bool BdmvTab::hasNavigationData() const {
 int BdmvTab::objectPanelHeight() const { return objectSplitter_->sizes().value(0); }
 
 void BdmvTab::setObjectPanelHeight(int height) {
-    const int top = std::max(height, 240);
+    // Nothing stored yet (or too small to be a choice): the splitter's own shares hold.
+    if (height < 240) return;
+    const int top = height;
     const int total = std::max(objectSplitter_->height(), top + 150);
     objectSplitter_->setSizes({top, total - top});
 }

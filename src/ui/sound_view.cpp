@@ -54,6 +54,7 @@ SoundView::SoundView(Log& log, QWidget* parent) : QGroupBox("sound.bdmv", parent
     // The header and two entries at least.
     sgSounds_->setMinimumHeight(sgSounds_->verticalHeader()->defaultSectionSize() * 3 + 6);
     sgSounds_->installEventFilter(this);
+    keepRowsVisible(sgSounds_, 3);
     addGridActions(sgSounds_, {{"Insert a WAV file", "Ins", [this] { insertSound(); }},
                                {"Delete sound entry", "Shift+Del", [this] { deleteSound(); }}});
     v->addWidget(sgSounds_, 1);

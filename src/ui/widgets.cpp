@@ -83,4 +83,9 @@ void addGridActions(QAbstractItemView* grid, const std::vector<GridAction>& acti
     grid->setToolTip((hint.isEmpty() ? QString() : hint + "\n") + keys.join(", ") + " (or right-click)");
 }
 
+void keepRowsVisible(QTableView* grid, int rows) {
+    const int header = grid->horizontalHeader()->isVisible() ? grid->horizontalHeader()->sizeHint().height() : 0;
+    grid->setMinimumHeight(header + rows * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
+}
+
 }  // namespace navelo::ui

@@ -33,6 +33,10 @@ std::optional<bool> pickEditMode(QWidget* parent, QAbstractItemView* grid, const
 // "Reset": one empty row, disabled.
 void setGridEnabled(QTableView* grid, bool enabled);
 
+// The grid never gets less height than its header and `rows` rows: a
+// window too small for the tab scrolls instead of squeezing grids shut.
+void keepRowsVisible(QTableView* grid, int rows);
+
 // An action a grid's keys already do: "Insert mark", "Ins".
 struct GridAction {
     QString text;
