@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
@@ -124,7 +125,14 @@ PlaylistTab::PlaylistTab(Log& log, QWidget* parent) : QWidget(parent), log_(log)
     groups_->addWidget(buildPlayListGroup());
     groups_->addWidget(buildSubPathGroup());
     groups_->addWidget(buildPlayListMarkGroup());
-    layout->addWidget(groups_, 1);
+    // A window too small for the grids' rows (a small screen, a large scale) scrolls the tab.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("saPlayList");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(groups_);
+    layout->addWidget(scroll, 1);
+    for (QTableView* grid : {sgPLitem_, sgStreamEntry_, sgSubPath_, sgSubPlayItem_, sgPlayListMark_}) keepRowsVisible(grid, 3);
     setGroupHeights(176, 92, 103);
 
     connectViews();
