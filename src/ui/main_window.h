@@ -206,6 +206,8 @@ private:
     void discOpened();
     // The same question for the clip held, before another read replaces it.
     bool settleUnsavedClip(const std::string& held);
+    // The question about one file held on a tab ("PLAYLIST/00001.mpls"), and its save (savedName as the report names it).
+    bool settleUnsavedHeld(const std::string& file, const std::string& savedName, const std::function<bool()>& save);
     UnsavedAnswer askAboutUnsaved(const QStringList& files);
     // Before edits would be replaced: nothing to lose, or the user saved or
     // discarded them (true); Cancel, or a save that failed (false).

@@ -29,8 +29,8 @@ UnsavedAnswer MainWindow::askAboutUnsaved(const QStringList& files) {
     }
 }
 
-bool MainWindow::settleUnsavedPlayList(const std::string& held) {
-    const QString key = QString::fromStdString("PLAYLIST/" + held + ".mpls");
+bool MainWindow::settleUnsavedHeld(const std::string& file, const std::string& savedName, const std::function<bool()>& save) {
+    const QString key = QString::fromStdString(file);
     if (!unsavedFiles().contains(key)) return true;
     switch (askAboutUnsaved({key})) {
         case UnsavedAnswer::Cancel: return false;
@@ -38,27 +38,23 @@ bool MainWindow::settleUnsavedPlayList(const std::string& held) {
         case UnsavedAnswer::Save: break;
     }
     SaveReport report;
-    const bool saved = playlistTab_->saveHeld(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder));
-    report.add(held + ".mpls", saved, log_->errorFlag());
+    const bool saved = save();
+    report.add(savedName, saved, log_->errorFlag());
     noteSaved(report);
     showSaveOutcome(report);
     return !unsavedFiles().contains(key);
 }
 
+bool MainWindow::settleUnsavedPlayList(const std::string& held) {
+    return settleUnsavedHeld("PLAYLIST/" + held + ".mpls", held + ".mpls", [this] {
+        return playlistTab_->saveHeld(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder));
+    });
+}
+
 bool MainWindow::settleUnsavedClip(const std::string& held) {
-    const QString key = QString::fromStdString("CLIPINF/" + held + ".clpi");
-    if (!unsavedFiles().contains(key)) return true;
-    switch (askAboutUnsaved({key})) {
-        case UnsavedAnswer::Cancel: return false;
-        case UnsavedAnswer::Discard: return true;
-        case UnsavedAnswer::Save: break;
-    }
-    SaveReport report;
-    const bool saved = clipinfTab_->clpisave(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder));
-    report.add(held + ".clpi", saved, log_->errorFlag());
-    noteSaved(report);
-    showSaveOutcome(report);
-    return !unsavedFiles().contains(key);
+    return settleUnsavedHeld("CLIPINF/" + held + ".clpi", held + ".clpi", [this] {
+        return clipinfTab_->clpisave(optionsTab_->saveOptions(), withTrailingSeparator(disc_.folder));
+    });
 }
 
 bool MainWindow::settleUnsavedEdits() {
