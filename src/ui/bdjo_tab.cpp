@@ -130,7 +130,9 @@ QWidget* BdjoTab::buildTerminalInfo() {
     eDefaultFont_ = shownField("eDefaultFont", "default_font_file_name", 6);
     heInitHAVi_ = shownField("heInitHAVi", "initial_HAVi_configuration_id", 2);
     cbMenuCallMask_ = shownBox("cbMenuCallMask", "Menu call mask");
+    cbMenuCallMask_->setToolTip("menu_call_mask");
     cbTitleSearchMask_ = shownBox("cbTitleSearchMask", "Title search mask");
+    cbTitleSearchMask_->setToolTip("title_search_mask");
     l->addWidget(new QLabel("Default font "), 0, 0);
     l->addWidget(eDefaultFont_, 0, 1);
     l->addWidget(new QLabel("Initial HAVi configuration id"), 1, 0);
@@ -152,7 +154,9 @@ QWidget* BdjoTab::buildAccessiblePlayLists() {
     auto* g = group("gbAccessiblePlayLists", "TableOfAccessiblePlayLists");
     auto* l = new QVBoxLayout(g);
     cbAccesAll_ = shownBox("cbAccesAll", "Acces to all");
+    cbAccesAll_->setToolTip("access_to_all_flag");
     cbAutostartfPL_ = shownBox("cbAutostartfPL", "Autostart first PL");
+    cbAutostartfPL_->setToolTip("autostart_first_PlayList_flag");
     sgAccPLs_ = grid("sgAccPLs", "Accessible PlayLists", playLists_, kAccessiblePlayListGridHeader, this);
     l->addWidget(cbAccesAll_);
     l->addWidget(cbAutostartfPL_);
@@ -181,6 +185,7 @@ QWidget* BdjoTab::buildKeyInterest() {
     auto* l = new QGridLayout(g);
     for (std::size_t i = 0; i < kKeyInterestBoxes.size(); ++i) {
         keys_[i] = shownBox(kKeyInterestBoxes[i].name, kKeyInterestBoxes[i].caption);
+        keys_[i]->setToolTip("Key interest: " + q(kKeyInterestBoxes[i].caption) + " (bit " + QString::number(kKeyInterestBoxes[i].bit) + ")");
         l->addWidget(keys_[i], static_cast<int>(i / 4), static_cast<int>(i % 4));
     }
     return g;

@@ -59,9 +59,11 @@ CheckTab::CheckTab(QWidget* parent) : QWidget(parent) {
     cbStreams_->setToolTip("Read every stream file once: PIDs against the clip, sync bytes, continuity, IG menus");
     cbSeverity_ = new QComboBox;
     cbSeverity_->setObjectName("cbCheckSeverity");
+    cbSeverity_->setToolTip("Show the findings of this severity only");
     cbSeverity_->addItems({"All", "Errors", "Warnings", "Info"});
     edFilter_ = new QLineEdit;
     edFilter_->setObjectName("edCheckFilter");
+    edFilter_->setToolTip("Show the findings whose text holds this");
     edFilter_->setPlaceholderText("Filter");
     edFilter_->setClearButtonEnabled(true);
     summary_ = new QLabel;

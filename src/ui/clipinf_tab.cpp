@@ -84,9 +84,11 @@ ClipinfTab::ClipinfTab(Log& log, QWidget* parent) : QWidget(parent), log_(log) {
     top->addWidget(cbisATCdelta_);
     top->addWidget(new QLabel("Rec. rate"));
     ieRecRate_ = numberField("ieRecRate", this);
+    ieRecRate_->setToolTip("TS_recording_rate");
     top->addWidget(ieRecRate_);
     top->addWidget(new QLabel("Packets"));
     iePackets_ = numberField("iePackets", this);
+    iePackets_->setToolTip("number_of_source_packets");
     top->addWidget(iePackets_);
     top->addStretch(1);
     v->addLayout(top);

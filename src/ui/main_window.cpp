@@ -158,6 +158,7 @@ MainWindow::MainWindow(QStringList arguments, std::unique_ptr<QSettings> setting
     bSave_->setToolTip("Save index.bdmv and MovieObject.bdmv");
     bCancel_ = new QPushButton("Cancel");
     bCancel_->setObjectName("bCancel");
+    bCancel_->setToolTip("Stop the running operation or end the stepped run");
     bCancel_->setEnabled(false);
     bFind_ = new QPushButton("Find");
     bFind_->setObjectName("bFind");
@@ -338,6 +339,7 @@ QWidget* MainWindow::buildStatusTab() {
     auto* row = new QHBoxLayout;
     auto* clear = new QPushButton("Clear");
     clear->setObjectName("bClear");
+    clear->setToolTip("Empty the log");
     auto* psrs = new QPushButton("PS&Rs");
     psrs->setObjectName("bPSRs");
     psrs->setToolTip("Write the player status registers to the log");

@@ -10,6 +10,8 @@ namespace {
 QCheckBox* makeBox(QWidget* parent, const char* name, const QString& caption, bool checked) {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
+    // The hint repeats the caption, which a narrow grid may cut short.
+    box->setToolTip(caption);
     box->setChecked(checked);
     return box;
 }
@@ -28,6 +30,7 @@ MenuDisplayOptions::MenuDisplayOptions(QWidget* parent, int columns) : QWidget(p
     cbFullScreen_ = makeBox(this, "cbFullScreen", tr("Show Full Screen"), defaults.showFullScreen);
     cbPlaySound_ = makeBox(this, "cbPlaySound", tr("Play button sound"), defaults.playSound);
     cbBackground_ = makeBox(this, "cbBackground", tr("Background picture"), defaults.background);
+    cbBackground_->setToolTip(tr("Draw the background picture chosen on the Options tab behind the page"));
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -149,10 +149,13 @@ void MenuTab::buildHeader(QWidget* page) {
     teTimeOut_->setInputMask("9:99:99");
     cbObject_ = new QComboBox;
     cbObject_->setObjectName("cbObject");
+    cbObject_->setToolTip("Object shown in the object view");
     cbPalette_ = new QComboBox;
     cbPalette_->setObjectName("cbPalette");
+    cbPalette_->setToolTip("Palette used to draw the objects");
     cbPaletteOnly_ = new QCheckBox("View palette only");
     cbPaletteOnly_->setObjectName("cbPaletteOnly");
+    cbPaletteOnly_->setToolTip("Show the colours of the chosen palette instead of the object");
     bStart_ = new QPushButton("Start");
     bStart_->setObjectName("bMenuStart");
     bStart_->setToolTip("Draw the page with its default selection");
@@ -293,8 +296,10 @@ QWidget* MenuTab::buildEffectsPage() {
     auto* radio = new QHBoxLayout;
     rbIn_ = new QRadioButton("InEffects");
     rbIn_->setObjectName("rbInEffects");
+    rbIn_->setToolTip("Show the page's InEffects");
     rbOut_ = new QRadioButton("OutEffects");
     rbOut_->setObjectName("rbOutEffects");
+    rbOut_->setToolTip("Show the page's OutEffects");
     rbIn_->setChecked(true);
     radio->addWidget(rbIn_);
     radio->addWidget(rbOut_);

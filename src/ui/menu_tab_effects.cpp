@@ -21,6 +21,7 @@ QWidget* MenuTab::buildCropGroup() {
     auto* h = new QHBoxLayout(group);
     cbCrop_ = new QCheckBox;
     cbCrop_->setObjectName("cbCrop");
+    cbCrop_->setToolTip("Object cropped (object_cropped_flag)");
     cbCrop_->setEnabled(false);  // shows object_cropped_flag
     h->addWidget(cbCrop_);
     static constexpr const char* names[] = {"neCropX", "neCropY", "neCropW", "neCropH"};

@@ -38,13 +38,17 @@ QWidget* MenuTab::buildNavigatePanel() {
         const char* name;
         const char* caption;
         MenuKey key;
+        const char* hint;
     };
-    static constexpr Key keys[] = {{"bNavUp", "&U", MenuKey::Up},       {"bNavDown", "&D", MenuKey::Down},
-                                   {"bNavLeft", "&L", MenuKey::Left},   {"bNavRight", "&R", MenuKey::Right},
-                                   {"bNavSel", "S&el", MenuKey::Select}};
+    static constexpr Key keys[] = {{"bNavUp", "&U", MenuKey::Up, "Remote key: move the selection up"},
+                                   {"bNavDown", "&D", MenuKey::Down, "Remote key: move the selection down"},
+                                   {"bNavLeft", "&L", MenuKey::Left, "Remote key: move the selection left"},
+                                   {"bNavRight", "&R", MenuKey::Right, "Remote key: move the selection right"},
+                                   {"bNavSel", "S&el", MenuKey::Select, "Remote key: activate the selected button"}};
     for (const Key& k : keys) {
         auto* b = new QPushButton(k.caption);
         b->setObjectName(k.name);
+        b->setToolTip(k.hint);
         b->setMaximumWidth(48);
         const MenuKey key = k.key;
         connect(b, &QPushButton::clicked, this, [this, key] { navigate(key); });

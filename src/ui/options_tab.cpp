@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
@@ -123,12 +124,18 @@ QWidget* OptionsTab::buildFiles() {
     const AppSettings defaults;
     auto* group = makeGroup(this, "gbFiles", tr("Files"));
     cbOAutoRead_ = makeBox(group, "cbOAutoRead", tr("Auto Read"), defaults.autoRead);
+    cbOAutoRead_->setToolTip(tr("Read a folder, PlayList, clip or BD-J object as soon as it is chosen"));
     cbOBackup_ = makeBox(group, "cbOBackup", tr("Create backup files"), defaults.backup);
+    cbOBackup_->setToolTip(tr("Keep the previous version of a file as .backup before saving over it"));
     rgOBackup_ = new RadioGroup(QString(), {tr("Only first"), tr("Overwrite"), tr("Stop if exists")},
                                 Qt::Vertical, group);
     rgOBackup_->setObjectName(QStringLiteral("rgOBackup"));
     rgOBackup_->setFlat(true);
+    rgOBackup_->item(0)->setToolTip(tr("Keep the oldest backup: make one only when none exists"));
+    rgOBackup_->item(1)->setToolTip(tr("Replace the backup with the version before each save"));
+    rgOBackup_->item(2)->setToolTip(tr("Refuse to save a file while its backup exists"));
     cbOSaveBACKUP_ = makeBox(group, "cbOSaveBACKUP", tr("Save to BACKUP dir"), defaults.saveBackupDir);
+    cbOSaveBACKUP_->setToolTip(tr("Copy a saved index.bdmv or MovieObject.bdmv into the BACKUP folder too"));
 
     // The backup mode only means something while backups are made.
     connect(cbOBackup_, &QCheckBox::toggled, rgOBackup_, &QWidget::setEnabled);
@@ -151,6 +158,9 @@ QWidget* OptionsTab::buildPlayer() {
     auto* group = makeGroup(this, "gbPlayer", tr("Player"));
     rgRegion_ = new RadioGroup(tr("Region code"), {tr("A"), tr("B"), tr("C")}, Qt::Horizontal, group);
     rgRegion_->setObjectName(QStringLiteral("rgRegion"));
+    rgRegion_->item(0)->setToolTip(tr("Player region A (PSR20 = 1)"));
+    rgRegion_->item(1)->setToolTip(tr("Player region B (PSR20 = 2)"));
+    rgRegion_->item(2)->setToolTip(tr("Player region C (PSR20 = 4)"));
 
     gbCountry_ = makeGroup(group, "gbCountry", tr("Country"));
     heCountryCode_ = new QLineEdit(gbCountry_);
@@ -176,12 +186,15 @@ QWidget* OptionsTab::buildPlayer() {
     });
 
     cbInitPSR_ = makeBox(group, "cbInitPSR", tr("Init PSRs with 'real' values"), defaults.realPsrs);
+    cbInitPSR_->setToolTip(tr("Reset the registers to the values of a real player instead of the unset ones"));
     cbForcedBeep_ = makeBox(group, "cbForcedBeep", tr("Forced beep on invalid command"), defaults.forcedBeep);
+    cbForcedBeep_->setToolTip(tr("Beep when a command is invalid"));
 
     ieActiDelay_ = new QSpinBox(group);
     ieActiDelay_->setObjectName(QStringLiteral("ieActiDelay"));
     ieActiDelay_->setRange(0, 100000);
     ieActiDelay_->setSingleStep(100);
+    ieActiDelay_->setToolTip(tr("How long a run pauses on each command message in the status bar, in milliseconds"));
     auto* delayLabel = new QLabel(tr("Activate comm. show delay (ms)"), group);
     delayLabel->setBuddy(ieActiDelay_);
 
@@ -209,15 +222,23 @@ QWidget* OptionsTab::buildExport() {
     rgChapterFormat_ =
         new RadioGroup(tr("Chapter format"), {tr("PTS"), tr("Frame"), tr("Time")}, Qt::Horizontal, group);
     rgChapterFormat_->setObjectName(QStringLiteral("rgChapterFormat"));
+    rgChapterFormat_->item(0)->setToolTip(tr("Chapter files hold 45 kHz tick counts"));
+    rgChapterFormat_->item(1)->setToolTip(tr("Chapter files hold thousandths of frames at the PlayList's frame rate"));
+    rgChapterFormat_->item(2)->setToolTip(tr("Chapter files hold times as HH:MM:SS.mmm"));
     rgProgramformat_ = new RadioGroup(tr("Program format"), {tr("List (*.lst)"), tr("Binary (*.bin)")},
                                       Qt::Horizontal, group);
     rgProgramformat_->setObjectName(QStringLiteral("rgProgramformat"));
+    rgProgramformat_->item(0)->setToolTip(tr("Program lists are proposed as text, one command line a row"));
+    rgProgramformat_->item(1)->setToolTip(tr("Program lists are proposed as the raw 12-byte commands"));
     cbSavePES_ = makeBox(group, "cbSavePES", tr("Save PES stream (not elementary)"), defaults.savePes);
+    cbSavePES_->setToolTip(tr("Save a PID as its PES packets instead of the elementary stream"));
     cbSaveSUP_ = makeBox(group, "cbSaveSUP", tr("Save SUP if PG stream"), defaults.saveSup);
+    cbSaveSUP_->setToolTip(tr("Save a Presentation Graphics PID as a SUP file"));
 
     eWorkDir_ = new QLineEdit(group);
     eWorkDir_->setObjectName(QStringLiteral("eWorkDir"));
     eWorkDir_->setPlaceholderText(defaultWorkDir());
+    eWorkDir_->setToolTip(tr("Folder where extracted streams, chapters and program lists go"));
     bbWorkdir_ = makeChooser(group, "bbWorkdir", tr("Choose the output folder"));
     connect(bbWorkdir_, &QToolButton::clicked, this, &OptionsTab::chooseWorkDir);
     auto* workLabel = new QLabel(tr("Output folder"), group);
@@ -243,18 +264,29 @@ QWidget* OptionsTab::buildMenuView() {
     const AppSettings defaults;
     auto* group = makeGroup(this, "gbMenuView", tr("Menu view"));
     cbButtonIdO_ = makeBox(group, "cbButtonIdO", tr("Button ID (hex)"), defaults.buttonId);
+    cbButtonIdO_->setToolTip(tr("Show each button's id on the menu page"));
     cbObjectIdO_ = makeBox(group, "cbObjectIdO", tr("Object ID (hex)"), defaults.objectId);
+    cbObjectIdO_->setToolTip(tr("Show each button's object id on the menu page"));
     cbButtonFrameO_ = makeBox(group, "cbButtonFrameO", tr("Button frame"), defaults.buttonFrame);
+    cbButtonFrameO_->setToolTip(tr("Draw a frame around each button of the menu page"));
     cbWindowFrameO_ = makeBox(group, "cbWindowFrameO", tr("Window frame"), defaults.windowFrame);
+    cbWindowFrameO_->setToolTip(tr("Draw a frame around each effect window of the menu page"));
     cbInEffectO_ = makeBox(group, "cbInEffectO", tr("Show InEffects"), defaults.showInEffects);
+    cbInEffectO_->setToolTip(tr("Play a page's InEffects when it is drawn"));
     cbOutEffectO_ = makeBox(group, "cbOutEffectO", tr("Show OutEffects"), defaults.showOutEffects);
+    cbOutEffectO_->setToolTip(tr("Play a page's OutEffects when it is left"));
     cbAnimateO_ = makeBox(group, "cbAnimateO", tr("Animate buttons"), defaults.showButtonAnimation);
+    cbAnimateO_->setToolTip(tr("Animate the buttons of the menu page"));
     cbFullScreenO_ = makeBox(group, "cbFullScreenO", tr("Full screen view"), defaults.showFullScreen);
+    cbFullScreenO_->setToolTip(tr("Show the menu page in a full screen window"));
     cbPlaySoundO_ = makeBox(group, "cbPlaySoundO", tr("Play sound"), defaults.playSound);
+    cbPlaySoundO_->setToolTip(tr("Play the buttons' sounds from sound.bdmv"));
     cbPreLoad_ = makeBox(group, "cbPreLoad", tr("Preload all bitmap of the page"), defaults.preLoad);
+    cbPreLoad_->setToolTip(tr("Decode every picture of a page before drawing it"));
 
     eBackPic_ = new QLineEdit(group);
     eBackPic_->setObjectName(QStringLiteral("eBackPic"));
+    eBackPic_->setToolTip(tr("Picture drawn behind the menu page while the background picture is on"));
     bbBackPic_ = makeChooser(group, "bbBackPic", tr("Choose the background picture"));
     connect(bbBackPic_, &QToolButton::clicked, this, &OptionsTab::chooseBackPic);
     connect(eBackPic_, &QLineEdit::editingFinished, this,

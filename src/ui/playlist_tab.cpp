@@ -275,7 +275,7 @@ QGroupBox* PlaylistTab::buildStnGroup() {
                          sgSTN_->horizontalHeader()->sizeHint().height() + sgSTN_->verticalHeader()->defaultSectionSize() +
                              2 * sgSTN_->frameWidth());
 
-    coEntryType_ = list("coEntryType", nullptr, 7);
+    coEntryType_ = list("coEntryType", "Stream entry type", 7);
     setSpanItems(coEntryType_, streamEntryTypeItems());
     heMainPID_ = field("heMainPID", "PID of mainClip", "DDDD", "0000");
     ieSubPath_ = field("ieSubPath", "SubPath id", "000");
@@ -283,15 +283,15 @@ QGroupBox* PlaylistTab::buildStnGroup() {
     heSubPID_ = field("heSubPID", "PID of subClip", "DDDD");
     bbInsSTN_ = smallButton("bbInsSTN", "+", "Insert stream");
     bbDelSTN_ = smallButton("bbDelSTN", "-", "Delete stream");
-    coVideo_ = list("coVideo", nullptr, 6);
+    coVideo_ = list("coVideo", "Video coding type", 6);
     setSpanItems(coVideo_, videoCodingItems());
     coResol_ = list("coResol", "Video format", 5);
     setSpanItems(coResol_, videoFormatItems());
     coFrmRate_ = list("coFrmRate", "Frame rate", 6);
     setSpanItems(coFrmRate_, frameRateItems());
-    coAudio_ = list("coAudio", nullptr, 8);
+    coAudio_ = list("coAudio", "Audio coding type", 8);
     setSpanItems(coAudio_, audioCodingItems());
-    coAuType_ = list("coAuType", nullptr, 8);
+    coAuType_ = list("coAuType", "Audio presentation type", 8);
     setSpanItems(coAuType_, audioPresentationItems());
     coFreq_ = list("coFreq", "Sampling frequency", 7);
     setSpanItems(coFreq_, samplingFrequencyItems());
@@ -349,7 +349,7 @@ QGroupBox* PlaylistTab::buildSubPathGroup() {
     left->addWidget(sgSubPath_, 1);
     auto* controls = new QHBoxLayout;
     controls->setSpacing(3);
-    cbSubPathType_ = list("cbSubPathType", nullptr, 9);
+    cbSubPathType_ = list("cbSubPathType", "SubPath type", 9);
     setSpanItems(cbSubPathType_, subPathTypeItems());
     cbSPrepeat_ = list("cbSPrepeat", "Repeat SubPath", 3);
     setSpanItems(cbSPrepeat_, subPathRepeatItems());

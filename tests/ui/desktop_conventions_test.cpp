@@ -3,7 +3,15 @@
 // start where the last one of their kind ended, exports that say where they went.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QApplication>
 #include <QDialog>
 #include <QSettings>
@@ -130,6 +138,30 @@ TEST(DesktopConventions, AnExportLogsTheFullPathOfItsFile) {
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(tab->exportChapters(QString::fromStdString(file.string())));
     EXPECT_EQ(win.lastLogLine(), QString::fromStdString(file.string() + " saved."));
+}
+
+// Every control of the window says what it does when the pointer rests on it.
+TEST(DesktopConventions, EveryControlHasATooltip) {
+    Window win;
+    QStringList bare;
+    for (QWidget* w : win.w->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w) ||
+                             qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w);
+        if (!control || !w->toolTip().isEmpty()) continue;
+        // Parts of other widgets: a combo box's editor, a scroll bar, a tab bar's scroll buttons, the dock's title buttons,
+        // a line edit's clear button.
+        QWidget* parent = w->parentWidget();
+        if (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QScrollBar*>(w) ||
+            qobject_cast<QTabBar*>(parent) || qobject_cast<QDockWidget*>(parent) || qobject_cast<QAbstractItemView*>(parent) ||
+            w->objectName().startsWith("qt_") || qstrcmp(w->metaObject()->className(), "QLineEditIconButton") == 0) {
+            continue;
+        }
+        // Named by its object name, or by its class and caption when it has none.
+        bare << (w->objectName().isEmpty() ? QString(w->metaObject()->className()) + " " + (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString())
+                                           : w->objectName());
+    }
+    bare.sort();
+    EXPECT_TRUE(bare.isEmpty()) << bare.join(", ").toStdString();
 }
 
 int main(int argc, char** argv) {
