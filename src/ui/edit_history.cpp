@@ -17,32 +17,6 @@ bool sameState(const DocumentState& a, const DocumentState& b) {
         a);
 }
 
-std::vector<std::string> differingFiles(const DocumentKey& key, const DocumentState& a, const DocumentState& b) {
-    if (a.index() != b.index()) return {};
-    switch (key.kind) {
-        case DocumentKind::Navigation: {
-            const auto& x = std::get<NavigationState>(a);
-            const auto& y = std::get<NavigationState>(b);
-            std::vector<std::string> files;
-            if (!(x.index == y.index)) files.push_back(kIndexFileName);
-            if (!(x.movieObject == y.movieObject)) files.push_back(kMovieObjectFileName);
-            return files;
-        }
-        case DocumentKind::PlayList:
-            if (sameState(a, b)) return {};
-            return {"PLAYLIST/" + key.name + ".mpls"};
-        case DocumentKind::Clip:
-            if (sameState(a, b)) return {};
-            return {"CLIPINF/" + key.name + ".clpi"};
-        case DocumentKind::Sound:
-            if (sameState(a, b)) return {};
-            return {std::string("AUXDATA/") + kSoundFileName};
-        case DocumentKind::Menu:
-            break;  // the menu's edits stay in memory
-    }
-    return {};
-}
-
 QString rangeText(const QString& noun, long long first, long long last) {
     if (first == last) return QStringLiteral("%1 %2").arg(noun).arg(first);
     return QStringLiteral("%1s %2\u2013%3").arg(noun).arg(first).arg(last);

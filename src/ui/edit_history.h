@@ -54,10 +54,6 @@ using StatePtr = std::shared_ptr<const DocumentState>;
 // Whether two states are the same; states that cannot be compared never are.
 bool sameState(const DocumentState& a, const DocumentState& b);
 
-// The files of a document that differ between two of its states, by their
-// place under the BDMV folder ("index.bdmv", "PLAYLIST/00001.mpls").
-std::vector<std::string> differingFiles(const DocumentKey& key, const DocumentState& a, const DocumentState& b);
-
 // The rows a step names: "mark 3", "marks 3–5".
 QString rangeText(const QString& noun, long long first, long long last);
 

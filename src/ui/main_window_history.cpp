@@ -154,10 +154,12 @@ void MainWindow::refreshModified() {
 
 QStringList MainWindow::unsavedFiles() const {
     if (!history_) return {};
+    // Compared in place: this runs after every edit, and the models are not copied for it.
     std::vector<std::string> files;
-    auto add = [&files](const std::vector<std::string>& more) { files.insert(files.end(), more.begin(), more.end()); };
     if (const DocumentState* saved = history_->savedState(kNavigation)) {
-        add(differingFiles(kNavigation, NavigationState{disc_.index, disc_.movieObject}, *saved));
+        const auto& file = std::get<NavigationState>(*saved);
+        if (!(disc_.index == file.index)) files.push_back(kIndexFileName);
+        if (!(disc_.movieObject == file.movieObject)) files.push_back(kMovieObjectFileName);
     }
     if (const DocumentState* saved = history_->savedState(kSound); saved && disc_.soundRead) {
         if (!(disc_.sound == std::get<TSND>(*saved))) files.push_back(std::string("AUXDATA/") + kSoundFileName);
