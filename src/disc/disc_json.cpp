@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <type_traits>
+#include <utility>
 
 #include "bdjo/bdjo_file.h"
 #include "bdjo/bdjo_json.h"
@@ -183,6 +185,24 @@ private:
         return std::move(*in);
     }
 
+    // A PlayList or clip read whole, or nothing with the reason among the errors.
+    // As `show` does, a file cut short is not printed in part.
+    template <class Reader, class Read = std::decay_t<decltype(*std::declval<Reader>()(std::declval<FieldReader&>()))>>
+    std::optional<Read> readWhole(const std::string& file, Reader reader) {
+        auto in = open(file);
+        if (!in) return std::nullopt;
+        auto read = reader(*in);
+        if (!read) {
+            fail(file, read.error().describe());
+            return std::nullopt;
+        }
+        if (const auto cut = incompleteRead(*in, read->truncated)) {
+            fail(file, cut->describe());
+            return std::nullopt;
+        }
+        return std::move(*read);
+    }
+
     void navigation(DiscJsonSink& out) {
         if (disc_.movieObjectRead) {
             out.file("MovieObject.bdmv", movieObjectJson(disc_.movieObject));
@@ -207,18 +227,8 @@ private:
     void playLists(DiscJsonSink& out) {
         for (const auto& name : disc_.playlists) {
             const std::string file = "PLAYLIST/" + name + ".mpls";
-            auto in = open(file);
-            if (!in) continue;
-            auto read = readPlayList(*in);
-            if (!read) {
-                fail(file, read.error().describe());
-                continue;
-            }
-            // As `show` does, a file cut short is not printed in part.
-            if (const auto cut = incompleteRead(*in, read->truncated)) {
-                fail(file, cut->describe());
-                continue;
-            }
+            auto read = readWhole(file, readPlayList);
+            if (!read) continue;
             out.file(file, playListJson(read->model));
             playLists_.emplace(name, std::move(read->model));
         }
@@ -227,17 +237,8 @@ private:
     void clips(DiscJsonSink& out, JsonModel& menus) {
         for (const auto& name : disc_.clips) {
             const std::string file = "CLIPINF/" + name + ".clpi";
-            auto in = open(file);
-            if (!in) continue;
-            auto read = readClip(*in);
-            if (!read) {
-                fail(file, read.error().describe());
-                continue;
-            }
-            if (const auto cut = incompleteRead(*in, read->truncated)) {
-                fail(file, cut->describe());
-                continue;
-            }
+            auto read = readWhole(file, readClip);
+            if (!read) continue;
             out.file(file, clipJson(read->model, {options_.epMap}));
             if (options_.streams) igMenus(name, read->model, menus);
         }
