@@ -16,6 +16,7 @@
 #include "ui/main_window.h"
 #include "ui/menu_tab.h"
 #include "ui/playlist_tab.h"
+#include "ui/sound_view.h"
 
 namespace navelo::ui {
 
@@ -48,6 +49,8 @@ void MainWindow::buildHexPane() {
     }
     connect(bdmvTab_, &BdmvTab::modelsEdited, this, &MainWindow::queueHexPaneRefresh);
     connect(playlistTab_, &PlaylistTab::modelsEdited, this, &MainWindow::queueHexPaneRefresh);
+    connect(clipinfTab_, &ClipinfTab::modelsEdited, this, &MainWindow::queueHexPaneRefresh);
+    connect(bdmvTab_->soundView(), &SoundView::modelsEdited, this, &MainWindow::queueHexPaneRefresh);
     connect(playlistTab_, &PlaylistTab::playListRead, this, &MainWindow::queueHexPaneRefresh);
     connect(bdjoTab_, &BdjoTab::objectRead, this, &MainWindow::queueHexPaneRefresh);
 }
