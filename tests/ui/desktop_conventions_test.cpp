@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <filesystem>
 
+#include "copied_disc_window.h"
 #include "support/test_paths.h"
 #include "ui/dialog_folders.h"
 #include "ui/log_view.h"
@@ -36,25 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Window {
-    TempDir dir;
-    std::string folder;
-    std::unique_ptr<MainWindow> w;
-
-    Window() {
-        fs::create_directories(dir / "DEMO");
-        fs::copy(fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV", dir / "DEMO" / "BDMV", fs::copy_options::recursive);
-        folder = (dir / "DEMO" / "BDMV").string() + "/";
-        w = open();
-    }
-    std::unique_ptr<MainWindow> open() {
-        auto window = std::make_unique<MainWindow>(
-            QStringList{QString::fromStdString(folder)},
-            std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()), QSettings::IniFormat));
-        window->startUp();
-        window->show();
-        return window;
-    }
+struct Window : CopiedDiscWindow {
+    Window() : CopiedDiscWindow(fs::path(NAVELO_SAMPLES_DIR) / "DEMO" / "BDMV") {}
     QString lastLogLine() const {
         const int n = w->logView()->lineCount();
         return w->logView()->document()->findBlockByNumber(n - 1).text();

@@ -20,6 +20,7 @@
 #include "navigation/index_file.h"
 #include "navigation/movie_object.h"
 #include "support/disc_builder.h"
+#include "copied_disc_window.h"
 #include "support/test_paths.h"
 #include "ui/bdmv_tab.h"
 #include "ui/edit_history.h"
@@ -36,28 +37,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Window {
-    TempDir dir;
-    std::string folder;
-    std::unique_ptr<MainWindow> w;
-    UnsavedAnswer answer = UnsavedAnswer::Save;
-    int asked = 0;
-
-    // source: a BDMV folder copied into the temporary folder and opened there.
-    explicit Window(const fs::path& source) {
-        fs::create_directories(dir / "DISC");
-        fs::copy(source, dir / "DISC" / "BDMV", fs::copy_options::recursive);
-        folder = (dir / "DISC" / "BDMV").string() + "/";
-        w = std::make_unique<MainWindow>(QStringList{QString::fromStdString(folder)},
-                                         std::make_unique<QSettings>(QString::fromStdString((dir / "navelo.ini").string()),
-                                                                     QSettings::IniFormat));
-        w->setUnsavedQuestion([this](const QStringList&) {
-            ++asked;
-            return answer;
-        });
-        w->startUp();
-        w->show();
-    }
+struct Window : CopiedDiscWindow {
+    using CopiedDiscWindow::CopiedDiscWindow;
     QAction* action(const char* name) const { return w->findChild<QAction*>(name); }
     QUndoStack& stack() { return *w->history().stack(); }
     void undo() { action("actUndo")->trigger(); }
