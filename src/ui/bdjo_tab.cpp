@@ -1,4 +1,5 @@
 #include "ui/bdjo_tab.h"
+#include "ui/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,8 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The object is shown, not edited: fields and boxes show values and take no input.
 QLineEdit* shownField(const char* name, const char* hint, int characters) {

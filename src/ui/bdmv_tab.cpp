@@ -1,4 +1,5 @@
 #include "ui/bdmv_tab.h"
+#include "ui/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,6 @@ namespace navelo::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QToolButton* smallButton(const char* name, const char* caption, const char* hint) {
     auto* b = new QToolButton;

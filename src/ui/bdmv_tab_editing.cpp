@@ -24,6 +24,7 @@
 #include "navigation/object_title_editing.h"
 #include "navigation/program_list.h"
 #include "ui/bdmv_tab.h"
+#include "ui/qt_text.h"
 #include "ui/dialog_folders.h"
 #include "ui/edit_history.h"
 #include "ui/grid_models.h"
@@ -33,7 +34,6 @@ namespace navelo::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString hex8(std::uint32_t v) { return q(hexUpper(v, 8)); }
 
 QLineEdit* hexField(const char* name, const char* hint) {

@@ -1,4 +1,5 @@
 #include "ui/check_tab.h"
+#include "ui/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@ constexpr int kFindingRole = Qt::UserRole + 1;
 // Sorting by severity puts errors first, not in alphabetical order.
 constexpr int kSeverityRankRole = Qt::UserRole + 2;
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // Filters on the severity chosen and on a text found in any column.
 class FindingFilter : public QSortFilterProxyModel {

@@ -1,4 +1,5 @@
 #include "ui/clipinf_tab.h"
+#include "ui/qt_text.h"
 
 #include <utility>
 #include <algorithm>
@@ -29,7 +30,6 @@
 namespace navelo::ui {
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QLineEdit* numberField(const char* name, QWidget* parent) {
     auto* field = new QLineEdit(parent);

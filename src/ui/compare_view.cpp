@@ -1,4 +1,5 @@
 #include "ui/compare_view.h"
+#include "ui/qt_text.h"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@ namespace navelo::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // Which file and entry an item stands for: file index, entry index or -1 for the file.
 constexpr int kFileRole = Qt::UserRole;

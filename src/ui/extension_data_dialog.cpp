@@ -1,4 +1,5 @@
 #include "ui/extension_data_dialog.h"
+#include "ui/qt_text.h"
 
 #include "ui/dialog_folders.h"
 
@@ -23,8 +24,6 @@ namespace navelo::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 const char* kFilter = "ExtensionData (*.exd)";
 constexpr int kId1Column = 1;

@@ -1,10 +1,7 @@
 #include "ui/grid_models.h"
+#include "ui/qt_text.h"
 
 namespace navelo::ui {
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 TextGridModel::TextGridModel(const std::vector<std::string>& header, QObject* parent) : QAbstractTableModel(parent) {
     for (const auto& h : header) header_ << q(h);

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/qt_text.h"
 
 #include <QApplication>
 #include <utility>
@@ -52,7 +53,6 @@ namespace navelo::ui {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* kAboutText = R"(<h2>Navelo v0.27b</h2>
 <p>Navelo opens the <b>BDMV</b> folder of a Blu-ray movie disc and shows its navigation:

@@ -8,15 +8,10 @@
 #include "disc/diff_review.h"
 #include "disc/folder_check.h"
 #include "ui/compare_view.h"
+#include "ui/qt_text.h"
 #include "ui/main_window.h"
 
 namespace navelo::ui {
-
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 void MainWindow::compareWith() {
     if (refuseSecondOperation()) return;

@@ -1,4 +1,5 @@
 #include "ui/menu_tab.h"
+#include "ui/qt_text.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -34,7 +35,6 @@
 namespace navelo::ui {
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kLoadHint = "Select an IG stream on the CLIPINF tab and press -> Menu, or double-click it";
 

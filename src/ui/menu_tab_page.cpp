@@ -15,16 +15,11 @@
 #include <utility>
 
 #include "ui/menu_display_options.h"
+#include "ui/qt_text.h"
 #include "ui/menu_page_view.h"
 #include "ui/menu_tab.h"
 
 namespace navelo::ui {
-
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 QWidget* MenuTab::buildPageView() {
     auto* page = new QWidget;

@@ -10,11 +10,11 @@
 
 #include "core/text.h"
 #include "ui/grid_models.h"
+#include "ui/qt_text.h"
 #include "ui/widgets.h"
 
 namespace navelo::ui::playlist_tab_parts {
 
-inline QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 inline int currentRow(const QTableView* grid) { return grid->currentIndex().isValid() ? grid->currentIndex().row() : -1; }
 

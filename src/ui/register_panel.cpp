@@ -1,4 +1,5 @@
 #include "ui/register_panel.h"
+#include "ui/qt_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -10,10 +11,6 @@
 #include "core/text.h"
 
 namespace navelo::ui {
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 RegisterPanel::RegisterPanel(PlayerRegisters& registers, QWidget* parent) : QWidget(parent), regs_(registers) {
     setObjectName("pRegisters");

@@ -1,4 +1,5 @@
 #include "ui/sound_view.h"
+#include "ui/qt_text.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -30,7 +31,6 @@ namespace navelo::ui {
 
 namespace {
 
-QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // "Wave|*.wav" as a file dialog filter.
 QString waveFilter() {
